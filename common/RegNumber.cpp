@@ -17,22 +17,41 @@ uint16_t CRCCITT16(std::string_view Data, uint32_t Polynomial, uint32_t Initial)
   return static_cast<uint16_t>(r & 0xFFFFu);
 }
 
-std::string FillLeadingZeros(std::string_view Text, std::size_t Len, RnmFill Fill) {
+namespace {
+
+template <typename Char>
+std::basic_string<Char> Fill(std::basic_string_view<Char> Text, std::size_t Len, RnmFill Mode) {
   if (Text.size() >= Len) {
-    if (Fill == RnmFill::Truncate) return std::string(Text.substr(0, Len));
-    return std::string(Text);
+    if (Mode == RnmFill::Truncate) return std::basic_string<Char>(Text.substr(0, Len));
+    return std::basic_string<Char>(Text);
   }
-  std::string result(Len - Text.size(), '0');
+  std::basic_string<Char> result(Len - Text.size(), Char('0'));
   result.append(Text);
   return result;
 }
 
+std::string CheckDigits(std::string_view Text) {
+  return Fill<char>(std::to_string(CRCCITT16(Text, 0x1021, 0xFFFF)), 6, RnmFill::Truncate);
+}
+
+}  // namespace
+
+std::string FillLeadingZeros(std::string_view Text, std::size_t Len, RnmFill Mode) {
+  return Fill<char>(Text, Len, Mode);
+}
+
 std::string GenerateRNM(std::string_view Number, std::string_view INN, std::string_view Serial,
-                        RnmFill Fill) {
-  const std::string n = FillLeadingZeros(Number, 10, Fill);
-  const std::string text = n + FillLeadingZeros(INN, 12, Fill) + FillLeadingZeros(Serial, 20, Fill);
-  const uint16_t crc = CRCCITT16(text, 0x1021, 0xFFFF);
-  return n + FillLeadingZeros(std::to_string(crc), 6, RnmFill::Truncate);
+                        RnmFill Mode) {
+  const std::string n = Fill<char>(Number, 10, Mode);
+  return n + CheckDigits(n + Fill<char>(INN, 12, Mode) + Fill<char>(Serial, 20, Mode));
+}
+
+std::u16string GenerateRNM(std::u16string_view Number, std::u16string_view INN,
+                           std::u16string_view Serial, RnmFill Mode) {
+  const std::u16string n = Fill<char16_t>(Number, 10, Mode);
+  const std::string digits =
+      CheckDigits(LowBytes(n + Fill<char16_t>(INN, 12, Mode) + Fill<char16_t>(Serial, 20, Mode)));
+  return n + std::u16string(digits.begin(), digits.end());
 }
 
 std::string LowBytes(std::u16string_view Text) {

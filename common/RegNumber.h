@@ -31,6 +31,11 @@ std::string FillLeadingZeros(std::string_view Text, std::size_t Len, RnmFill Fil
 std::string GenerateRNM(std::string_view Number, std::string_view INN, std::string_view Serial,
                         RnmFill Fill = RnmFill::Truncate);
 
+// The same rule over 16-bit text: parts are filled with u'0', the CRC is
+// taken over the low 8 bits of every character of the filled parts.
+std::u16string GenerateRNM(std::u16string_view Number, std::u16string_view INN,
+                           std::u16string_view Serial, RnmFill Fill);
+
 // The 8-bit text the rule is computed over when the parts are 16-bit text:
 // the low 8 bits of every character.
 std::string LowBytes(std::u16string_view Text);

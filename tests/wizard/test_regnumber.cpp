@@ -53,6 +53,13 @@ TEST(GenerateRNM, OverLongPartsAreCutOrKeptByRule) {
   EXPECT_EQ(GenerateRNM("12345678901", "1", "1", RnmFill::KeepLonger), "12345678901004405");
 }
 
+TEST(GenerateRNM, SixteenBitTextUsesLowBytesAndKeepsItsOwnPrefix) {
+  EXPECT_EQ(GenerateRNM(u"1", u"1", u"1", RnmFill::KeepLonger), u"0000000001008723");
+  // U+0431 counts as '1' for the check digits; the prefix keeps the character.
+  EXPECT_EQ(GenerateRNM(u"\u0431", u"1", u"1", RnmFill::KeepLonger), u"000000000\u0431008723");
+  EXPECT_EQ(GenerateRNM(u"12345678901", u"1", u"1", RnmFill::KeepLonger), u"12345678901004405");
+}
+
 TEST(FillLeadingZeros, FillsAndCuts) {
   EXPECT_EQ(FillLeadingZeros("123", 5, RnmFill::Truncate), "00123");
   EXPECT_EQ(FillLeadingZeros("123456", 4, RnmFill::Truncate), "1234");
