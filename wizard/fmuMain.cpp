@@ -1,0 +1,328 @@
+#include "wizard/fmuMain.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "wizard/WizardDriver.h"
+#include "wizard/WizardUi.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuEnterSerial.h"
+#include "wizard/fmuFFD.h"
+#include "wizard/fmuINN.h"
+#include "wizard/fmuSelectClientType.h"
+#include "wizard/fmuSelectPortType.h"
+#include "wizard/fmuSelectWorkType.h"
+#include "wizard/fmuUserParams.h"
+
+namespace wizard {
+namespace {
+
+template <typename T>
+TParamPage* Make() {
+  return new T;
+}
+
+const TPageRow kPageTable[] = {
+    {pc::TfmConnectDevice, "Подключите устройство", &Make<TfmConnectDevice>},
+    {pc::TfmSearchDevice, "Поиск устройств", nullptr},
+    {pc::TfmSelectWorkType, "Выберите тип работы", &Make<TfmSelectWorkType>},
+    {pc::TfmSelectClientType, "Выберите тип работы", &Make<TfmSelectClientType>},
+    {pc::TfmEnterSerial, "Введите заводской номер", &Make<TfmEnterSerial>},
+    {pc::TfmOFDParams, "Настройки ОФД", nullptr},
+    {pc::TfmUserParams, "Настройки места установки ККТ", &Make<TfmUserParams>},
+    {pc::TfmWorkMode, "Тип налогообложения и режим работы ККТ", nullptr},
+    {pc::TfmINN, "Введите ИНН и РНМ ККТ", &Make<TfmINN>},
+    {pc::TfmFiscalizationBefore, "Регистрация ККТ", nullptr},
+    {pc::TfmFiscalizationInfo, "Печать чека о фискализации", nullptr},
+    {pc::TfmSelectNetType, "Выберите тип подключения к ОФД", nullptr},
+    {pc::TfmEthernetParams, "Параметры Ethernet", nullptr},
+    {pc::TfmRNDISParams, "Настройки подключения RNDIS", nullptr},
+    {pc::TfmWiFiParams, "Настройки подключения WiFi", nullptr},
+    {pc::TfmCheckRNDIS, "Проверка связи по RNDIS", nullptr},
+    {pc::TfmOFDExchangeState, "Проверка отправки данных в ОФД", nullptr},
+    {pc::TfmFinalMessage, "Завершение", nullptr},
+    {pc::TfmSelectPortType, "Выберите тип подключения к ККТ", &Make<TfmSelectPortType>},
+    {pc::TfmTCPParams, "Параметры подключения по TCP", nullptr},
+    {pc::TfmCheckEthernet, "Проверка связи по Ethernet", nullptr},
+    {pc::TfmBeforeCloseFN, "Закрытие архива ФН", nullptr},
+    {pc::TfmFFD, "Версия ФФД", &Make<TfmFFD>},
+    {pc::TfmCloseFN, "Закрытие архива ФН", nullptr},
+    {pc::TfmKKTParamsZarnix, "Сохранить параметры ФР (Zarnix)", nullptr},
+    {pc::TfmOpenRegParamsZarnix, "Открыть файл с парметрами (Zarnix)", nullptr},
+    {pc::TFmCheckStatusBeforeCloseFN, "Проверка состояния", &Make<TFmCheckStatusBeforeCloseFN>},
+    {pc::TfmRegParamsZarnix, "Параметры регистрации (Zarnix)", nullptr},
+    {pc::TfmCalculationStateReport, "Отчет о текущем состоянии расчетов", nullptr},
+    {pc::TFmCheckStatusBeforeCloseFN, "Проверка состояния", &Make<TFmCheckStatusBeforeCloseFN>},
+    {pc::TFmCheckStatusBeforeRegistration, "Проверка состояния", &Make<TFmCheckStatusBeforeRegistration>},
+    {pc::TFmCheckStatusBeforeReRegistration, "Проверка состояния", &Make<TFmCheckStatusBeforeReRegistration>},
+};
+static_assert(std::size(kPageTable) == 32, "the wizard has 32 page instances");
+
+QString g_modFilePath;
+
+}  // namespace
+
+const TPageRow* PageTable() { return kPageTable; }
+int PageTableCount() { return static_cast<int>(std::size(kPageTable)); }
+
+QString PageTitle(TParamPageClass Class) {
+  for (const TPageRow& row : kPageTable)
+    if (row.Class == Class) return QString::fromUtf8(row.Title);
+  return {};
+}
+
+QString WizardCaption(bool ZarnixMode) {
+  // major.minor.build of the program's version
+  QString caption = QStringLiteral("Regalis %1.%2.%3")
+                        .arg(VELMOR_VERSION_MAJOR)
+                        .arg(VELMOR_VERSION_MINOR)
+                        .arg(VELMOR_VERSION_TWEAK);
+  caption += sizeof(void*) == 8 ? QStringLiteral(" (64-bit)") : QStringLiteral(" (32-bit)");
+  if (ZarnixMode) caption += QStringLiteral(" [Zarnix]");
+  return caption;
+}
+
+QString TfmMain::ModFilePath() {
+  if (!g_modFilePath.isEmpty()) return g_modFilePath;
+  return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+void TfmMain::SetModFilePathForTest(const QString& Path) { g_modFilePath = Path; }
+
+TfmMain::TfmMain(QWidget* Parent) : QWidget(Parent) {
+  setObjectName(QStringLiteral("fmMain"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  pnlTop = new QLabel(this);
+  pnlTop->setObjectName(QStringLiteral("pnlTop"));
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(15);
+  font.setBold(true);
+  pnlTop->setFont(font);
+  pnlTop->setAlignment(Qt::AlignCenter);
+  pnlTop->setMinimumHeight(41);
+  layout->addWidget(pnlTop);
+
+  pnlSite = new QWidget(this);
+  pnlSite->setObjectName(QStringLiteral("pnlSite"));
+  layout->addWidget(pnlSite, 1);
+
+  pnlBottom = new QWidget(this);
+  pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+  pnlBottom->setFixedHeight(48);
+  layout->addWidget(pnlBottom);
+
+  btnHome = new QToolButton(pnlBottom);
+  btnHome->setObjectName(QStringLiteral("btnHome"));
+  btnHome->setToolTip(QStringLiteral("Вернуться в начало"));
+  btnHome->setText(QStringLiteral("⌂"));
+  btnHome->setGeometry(8, 8, 32, 32);
+
+  pnlButtons = new QWidget(pnlBottom);
+  pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+  auto* buttons = new QHBoxLayout(pnlButtons);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  btnPrev = new QPushButton(QStringLiteral("< Назад"), pnlButtons);
+  btnPrev->setObjectName(QStringLiteral("btnPrev"));
+  btnNext = new QPushButton(QStringLiteral("Далее >"), pnlButtons);
+  btnNext->setObjectName(QStringLiteral("btnNext"));
+  btnNext->setDefault(true);
+  buttons->addWidget(btnPrev);
+  buttons->addWidget(btnNext);
+  pnlButtons->setFixedSize(200, 32);
+
+  btnMenu = new QToolButton(pnlBottom);
+  btnMenu->setObjectName(QStringLiteral("btnMenu"));
+  btnMenu->setToolTip(QStringLiteral("Настройки драйвера"));
+  btnMenu->setText(QStringLiteral("⚙"));
+
+  connect(btnNext, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNextClick(); }); });
+  connect(btnPrev, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPrevClick(); }); });
+  connect(btnHome, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnHomeClick(); }); });
+  connect(btnMenu, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnMenuClick(); }); });
+
+  resize(730, 458);
+  FormCreate();
+}
+
+TfmMain::~TfmMain() {
+  // Pages first: a page stops and waits for its background task when it is
+  // freed, so no task can still be using the driver control freed below.
+  FPages.CloseEvent();
+  FPages.Clear();
+  FreeWizardDriver();
+  if (Controller().Frame() == this) Controller().SetFrame(nullptr);
+  Controller().CurrentPage = nullptr;
+}
+
+void TfmMain::FormCreate() {
+  TController& c = Controller();
+  c.SetFrame(this);
+  c.ZarnixMode = QFile::exists(ModFilePath() + QStringLiteral("Zarnix.ini"));
+  setWindowTitle(WizardCaption(c.ZarnixMode));
+  FIndex = -1;
+  CreatePages();
+  c.CurrentPage = FPages.Count() > 0 ? FPages.Items(0) : nullptr;
+}
+
+void TfmMain::CreatePages() {
+  for (const TPageRow& row : kPageTable)
+    if (row.Create) AddPage(row.Create());
+}
+
+void TfmMain::AddPage(TParamPage* Page) {
+  Page->SetOwner(&FPages);
+  Page->setParent(pnlSite);
+  Page->setWindowFlags(Qt::Widget);
+  Page->hide();
+  const QSize need = Page->sizeHint().expandedTo(Page->minimumSize());
+  const QSize site = pnlSite->size();
+  QSize grow(0, 0);
+  if (need.width() > site.width()) grow.setWidth(need.width() - site.width());
+  if (need.height() > site.height()) grow.setHeight(need.height() - site.height());
+  if (!grow.isNull()) resize(size() + grow);
+  Page->setGeometry(pnlSite->rect());
+}
+
+void TfmMain::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (FShown) return;
+  FShown = true;
+  RunGuarded([this] { FormShow(); });
+}
+
+void TfmMain::FormShow() {
+  Controller().NextPageClass = pc::TfmSelectWorkType;
+  ShowPage(0);
+}
+
+void TfmMain::resizeEvent(QResizeEvent* Event) {
+  QWidget::resizeEvent(Event);
+  FormResize();
+}
+
+void TfmMain::FormResize() {
+  pnlButtons->move((width() - pnlButtons->width()) / 2, (pnlBottom->height() - pnlButtons->height()) / 2);
+  btnMenu->setGeometry(pnlBottom->width() - 40, 8, 32, 32);
+  if (FIndex >= 0 && FIndex < FPages.Count()) FPages.Items(FIndex)->setGeometry(pnlSite->rect());
+}
+
+void TfmMain::closeEvent(QCloseEvent* Event) {
+  FPages.CloseEvent();
+  QWidget::closeEvent(Event);
+}
+
+QString TfmMain::HeaderCaption() const { return pnlTop->text(); }
+
+void TfmMain::ShowPage(int Index) {
+  btnNext->setEnabled(true);
+  btnPrev->setEnabled(true);
+  btnHome->setEnabled(true);
+  btnMenu->setEnabled(true);
+  const bool valid = Index >= 0 && Index < FPages.Count();
+  struct PrevState {
+    TfmMain* self;
+    bool valid;
+    int index;
+    ~PrevState() {
+      if (valid) self->EnablePrev(index != 0);
+    }
+  } prevState{this, valid, Index};
+  if (!valid || Index == FIndex) return;
+  TParamPage* page = FPages.Items(Index);
+  page->setGeometry(pnlSite->rect());
+  page->show();
+  page->raise();
+  pnlTop->setText(page->Caption());
+  const int old = FIndex;
+  FIndex = Index;
+  if (old >= 0 && old < FPages.Count()) FPages.Items(old)->hide();
+  // The show handler may raise (most pages read the device here); the page
+  // is already the visible one, so the error only reaches the user.
+  page->FormShow();
+}
+
+void TfmMain::btnNextClick() {
+  TController& c = Controller();
+  TParamPage* old = c.CurrentPage;
+  if (!old) return;
+  old->Next();
+  int target = FPages.IndexByClass(c.NextPageClass);
+  if (target < 0) {
+    const QString title = PageTitle(c.NextPageClass);
+    if (!title.isEmpty())
+      RaiseError(QStringLiteral("Страница \"%1\" в этой версии мастера недоступна").arg(title));
+    target = 0;
+  }
+  TParamPage* page = FPages.Items(target);
+  c.CurrentPage = page;
+  page->PrevPage = old;
+  ShowPage(target);
+}
+
+void TfmMain::btnPrevClick() {
+  TController& c = Controller();
+  TParamPage* current = c.CurrentPage;
+  if (!current) return;
+  current->Prev();
+  int target = FPages.IndexOf(current->PrevPage);
+  if (target < 0) target = 0;
+  c.CurrentPage = FPages.Items(target);
+  ShowPage(target);
+}
+
+void TfmMain::btnHomeClick() {
+  TController& c = Controller();
+  if (c.CurrentPage) c.CurrentPage->Home();
+  Home();
+  c.CurrentPage = FPages.Count() > 0 ? FPages.Items(0) : nullptr;
+}
+
+void TfmMain::Home() {
+  Controller().NextPageClass = pc::TfmSelectWorkType;
+  ShowPage(0);
+}
+
+void TfmMain::Next() {
+  if (btnNext->isEnabled()) btnNextClick();
+}
+
+void TfmMain::btnMenuClick() {
+  // No control (its creation failed): nothing to configure.
+  velmor::TVelmor* driver = WizardDriver();
+  if (!driver) return;
+  // A background task holds the control: leave it alone.
+  DriverLock lock(WizardDriverMutex(), std::try_to_lock);
+  if (!lock.owns_lock()) return;
+  driver->Disconnect();
+  driver->ShowProperties();
+}
+
+void TfmMain::EnableNext(bool AEnable) {
+  if (btnNext->isEnabled() != AEnable) btnNext->setEnabled(AEnable);
+}
+void TfmMain::EnablePrev(bool AEnable) {
+  if (btnPrev->isEnabled() != AEnable) btnPrev->setEnabled(AEnable);
+}
+void TfmMain::EnableHome(bool AEnable) { btnHome->setEnabled(AEnable); }
+void TfmMain::EnableSettings(bool AEnable) { btnMenu->setEnabled(AEnable); }
+
+TParamPage* TfmMain::FindPageByClass(TParamPageClass APage) const { return FPages.PageByClass(APage); }
+
+int RunWizard(QApplication& App) {
+  TfmMain window;
+  window.show();
+  return App.exec();
+}
+
+}  // namespace wizard

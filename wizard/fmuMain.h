@@ -1,0 +1,90 @@
+// The wizard's main window: header, page area and the navigation buttons.
+#pragma once
+
+#include <QWidget>
+
+#include "wizard/Controller.h"
+#include "wizard/ParamPage.h"
+
+class QApplication;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+namespace wizard {
+
+// One row of the page table: the class, the title and how to make the page
+// (nullptr while this build has no such page).
+struct TPageRow {
+  TParamPageClass Class;
+  const char* Title;
+  TParamPage* (*Create)();
+};
+// The 32 page instances in their fixed order.
+const TPageRow* PageTable();
+int PageTableCount();
+// The title of a page class from the table; empty when it is not there.
+QString PageTitle(TParamPageClass Class);
+
+class TfmMain : public QWidget, public IWizardFrame {
+  Q_OBJECT
+ public:
+  explicit TfmMain(QWidget* Parent = nullptr);
+  ~TfmMain() override;
+
+  // IWizardFrame
+  void Next() override;
+  void Home() override;
+  void EnableNext(bool AEnable) override;
+  void EnablePrev(bool AEnable) override;
+  void EnableHome(bool AEnable) override;
+  void EnableSettings(bool AEnable) override;
+  TParamPage* FindPageByClass(TParamPageClass APage) const override;
+
+  void ShowPage(int Index);
+  void btnNextClick();
+  void btnPrevClick();
+  void btnHomeClick();
+  void btnMenuClick();
+
+  TParamPages& Pages() { return FPages; }
+  int PageIndex() const { return FIndex; }
+  QString HeaderCaption() const;
+
+  // The program folder with a trailing separator (where "Zarnix.ini" is looked
+  // for); tests may point it elsewhere before the window is created.
+  static QString ModFilePath();
+  static void SetModFilePathForTest(const QString& Path);
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormResize();
+  void CreatePages();
+  void AddPage(TParamPage* Page);
+
+  TParamPages FPages;
+  int FIndex = -1;
+  bool FShown = false;
+  QLabel* pnlTop = nullptr;
+  QWidget* pnlSite = nullptr;
+  QWidget* pnlBottom = nullptr;
+  QWidget* pnlButtons = nullptr;
+  QToolButton* btnHome = nullptr;
+  QPushButton* btnPrev = nullptr;
+  QPushButton* btnNext = nullptr;
+  QToolButton* btnMenu = nullptr;
+};
+
+// The caption: "Regalis <major.minor.build> (64-bit)", " [Zarnix]" in chain mode.
+QString WizardCaption(bool ZarnixMode);
+
+// Shows the main window and runs the message loop.
+int RunWizard(QApplication& App);
+
+}  // namespace wizard
