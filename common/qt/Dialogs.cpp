@@ -1,0 +1,88 @@
+#include "common/qt/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QWidget>
+
+#include <atomic>
+
+namespace velmor::qt {
+
+namespace {
+
+class TRealDialogs final : public IDialogs {
+ public:
+  QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
+                                         const QString& Text, QMessageBox::StandardButtons Buttons,
+                                         QMessageBox::StandardButton DefaultButton) override {
+    QMessageBox Box(Icon, Title, Text, Buttons, Parent);
+    if (DefaultButton != QMessageBox::NoButton) Box.setDefaultButton(DefaultButton);
+    return static_cast<QMessageBox::StandardButton>(Box.exec());
+  }
+  QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) override {
+    return QFileDialog::getOpenFileName(Parent, Caption, Dir, Filter);
+  }
+  QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) override {
+    return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter);
+  }
+  QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) override {
+    return QFileDialog::getExistingDirectory(Parent, Caption, Dir);
+  }
+  int ExecDialog(QDialog& Dialog) override { return Dialog.exec(); }
+};
+
+TRealDialogs& RealDialogs() {
+  static TRealDialogs Real;
+  return Real;
+}
+
+std::atomic<IDialogs*>& Current() {
+  static std::atomic<IDialogs*> Installed{nullptr};
+  return Installed;
+}
+
+QWidget* ActiveWindow() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+IDialogs& Dialogs() {
+  IDialogs* Installed = Current().load();
+  return Installed ? *Installed : RealDialogs();
+}
+
+IDialogs* SetDialogs(IDialogs* Replacement) { return Current().exchange(Replacement); }
+
+QString ApplicationTitle() {
+  const QString Title = QGuiApplication::applicationDisplayName();
+  return Title.isEmpty() ? QCoreApplication::applicationName() : Title;
+}
+
+QMessageBox::StandardButton MessageBox(const QString& Text, QMessageBox::Icon Icon, QMessageBox::StandardButtons Buttons,
+                                       QMessageBox::StandardButton DefaultButton) {
+  return Dialogs().MessageBox(ActiveWindow(), Icon, ApplicationTitle(), Text, Buttons, DefaultButton);
+}
+
+void ShowMessage(const QString& Text) { MessageBox(Text, QMessageBox::Information, QMessageBox::Ok); }
+
+void ShowError(const QString& Text) { MessageBox(Text, QMessageBox::Critical, QMessageBox::Ok); }
+
+bool AskYesNo(const QString& Text, QMessageBox::StandardButton DefaultButton) {
+  return MessageBox(Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, DefaultButton) == QMessageBox::Yes;
+}
+
+QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) {
+  return Dialogs().OpenFileName(Parent, Caption, Dir, Filter);
+}
+
+QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) {
+  return Dialogs().SaveFileName(Parent, Caption, Dir, Filter);
+}
+
+QString GetExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) {
+  return Dialogs().ExistingDirectory(Parent, Caption, Dir);
+}
+
+int ExecDialog(QDialog& Dialog) { return Dialogs().ExecDialog(Dialog); }
+
+}  // namespace velmor::qt

@@ -1,0 +1,54 @@
+// Message boxes, questions, file dialogs and modal dialogs of the programs go
+// through one replaceable set of dialogs, so that tests answer them in
+// advance and no test ever waits on a modal window.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace velmor::qt {
+
+class IDialogs {
+ public:
+  virtual ~IDialogs() = default;
+  // A message box; returns the button pressed.
+  virtual QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
+                                                 const QString& Text, QMessageBox::StandardButtons Buttons,
+                                                 QMessageBox::StandardButton DefaultButton) = 0;
+  // The chosen file or folder, empty when the user cancels.
+  virtual QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) = 0;
+  virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) = 0;
+  virtual QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) = 0;
+  // Runs a modal dialog; returns its result (QDialog::Accepted or Rejected).
+  virtual int ExecDialog(QDialog& Dialog) = 0;
+};
+
+// The dialogs in use: the real ones unless others are installed.
+IDialogs& Dialogs();
+
+// Installs Replacement (not owned; nullptr restores the real dialogs) and
+// returns the one it replaces.
+IDialogs* SetDialogs(IDialogs* Replacement);
+
+// The application's title, used as the caption of its message boxes.
+QString ApplicationTitle();
+
+// An information box with an OK button.
+void ShowMessage(const QString& Text);
+// An error box with an OK button.
+void ShowError(const QString& Text);
+// A question with the buttons Yes and No; true for Yes.
+bool AskYesNo(const QString& Text, QMessageBox::StandardButton DefaultButton = QMessageBox::No);
+// A message box of the application's title.
+QMessageBox::StandardButton MessageBox(const QString& Text, QMessageBox::Icon Icon, QMessageBox::StandardButtons Buttons,
+                                       QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton);
+
+QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {});
+QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {});
+QString GetExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir = {});
+int ExecDialog(QDialog& Dialog);
+
+}  // namespace velmor::qt

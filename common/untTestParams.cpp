@@ -1,0 +1,20 @@
+#include "common/untTestParams.h"
+
+#include <memory>
+
+namespace velmor {
+
+namespace {
+
+struct TTestParams {};
+
+std::unique_ptr<TTestParams>& TestParamsSlot() {
+  static std::unique_ptr<TTestParams> Slot;
+  return Slot;
+}
+
+}  // namespace
+
+void FreeTestParams() { TestParamsSlot().reset(); }
+
+}  // namespace velmor

@@ -1,0 +1,9 @@
+#include "common/untVInfo.h"
+
+#include "common/VersionInfo.h"
+
+namespace velmor::untVInfo {
+
+std::string GetModuleFileName() { return GetModFileName(); }
+
+}  // namespace velmor::untVInfo
