@@ -1,0 +1,108 @@
+#include "testprogram/PageCatalogue.h"
+
+#include <iterator>
+
+// Pages built so far. A page joins the running catalogue by its header here
+// and its factory in its row below.
+#include "testprogram/fmuDeviceStatus.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr TCatalogueSection kSections[] = {
+    {1, u"Состояние", true},
+    {2, u"ФН сервис", true},
+    {3, u"ФН чеки (ФФД 1.05-1.2)", true},
+    {4, u"Чеки (ФФД 1.0)", true},
+    {5, u"Отчеты", true},
+    {6, u"Печать текста", true},
+    {7, u"Печать графики", true},
+    {8, u"Параметры устройства", true},
+    {9, u"Сервис", true},
+    {10, u"БД чеков", true},
+    {11, u"Прочее", true},
+    {12, u"Tallix", false},
+};
+static_assert(std::size(kSections) == 12);
+
+const TCataloguePage kPages[] = {
+    {1, "TfmDeviceStatus", u"Запросы", &CreatePage<TfmDeviceStatus>},
+    {1, "TfmFullStatus", u"Полное состояние", nullptr},
+    {2, "TfmFN", u"Состояние ФН", nullptr},
+    {2, "TfmFNFiscalization", u"Фискализация ФН", nullptr},
+    {2, "TfmFNData", u"Данные", nullptr},
+    {2, "TfmFNOFD", u"ОФД", nullptr},
+    {2, "TfmFNArchive", u"Архив ФН", nullptr},
+    {2, "TfmRNM", u"РНМ", nullptr},
+    {3, "TfmFNOperation", u"Операции ФН", nullptr},
+    {3, "TfmFNCheckAttributes", u"Атрибуты чека", nullptr},
+    {3, "TfmFNTag", u"Теги ОФД", nullptr},
+    {3, "TfmFNOperation2", u"Чек коррекции (ФФД 1.05)", nullptr},
+    {3, "TfmFNKTN", u"КТ", nullptr},
+    {3, "TfmFNKTN2", u"КТ 2", nullptr},
+    {3, "TfmFNAgent", u"Агент", nullptr},
+    {4, "TfmReceipt", u"Регистрация (устаревш.)", nullptr},
+    {4, "TfmTestReceipt", u"Тестовый чек", nullptr},
+    {4, "TfmTestMultiReceipt", u"Тестовые чеки", nullptr},
+    {5, "TfmReports", u"Отчеты", nullptr},
+    {6, "TfmPrintText", u"Текст", nullptr},
+    {6, "TfmPrintHeader", u"Клише", nullptr},
+    {6, "TfmPrintAttribute", u"Реквизиты", nullptr},
+    {6, "TfmPrintBuffer", u"Буфер", nullptr},
+    {6, "TfmPrintOperations", u"Операции", nullptr},
+    {6, "TfmPrintTest", u"Тесты", nullptr},
+    {6, "TfmTestEncoding", u"Кодировки", nullptr},
+    {7, "TfmPrintImage", u"Изображение", nullptr},
+    {7, "TfmPrintImage2", u"Изображение из файла", nullptr},
+    {7, "TfmPrintBarcode", u"Штрихкод", nullptr},
+    {7, "TfmPrintBarcodePrinter", u"Штрихкод 2", nullptr},
+    {7, "TfmPrintLine", u"Линия", nullptr},
+    {7, "Tfm2DBarcode", u"2D штрихкод", nullptr},
+    {7, "TfmPDF417", u"PDF417", nullptr},
+    {8, "TfmTable", u"Таблицы", nullptr},
+    {8, "TfmTotalizers", u"Регистры", nullptr},
+    {8, "TfmCashTotalizer", u"Денежные регистры", nullptr},
+    {8, "TfmWorkTotalizer", u"Операционные регистры", nullptr},
+    {8, "TfmFont", u"Шрифты", nullptr},
+    {8, "TfmWares", u"Товары", nullptr},
+    {8, "TfmLoader", u"Загрузчик", nullptr},
+    {8, "TfmNonClearableSumm", u"Необнуляемые суммы", nullptr},
+    {8, "TfmPrintCheckAttributeParams", u"Печать реквизитов", nullptr},
+    {8, "TfmMinimizeEF", u"Минимизация ЭФ", nullptr},
+    {9, "TfmFirmwareUpdate", u"Прошивка", nullptr},
+    {9, "TfmDateTime", u"Дата и время", nullptr},
+    {9, "TfmWriteSerial", u"Программирование", nullptr},
+    {9, "TfmResetSettings", u"Обнуление", nullptr},
+    {9, "TfmReadDump", u"Дамп", nullptr},
+    {9, "TfmCashDrawer", u"Денежный ящик", nullptr},
+    {9, "TfmSDCard", u"SD-карта", nullptr},
+    {9, "TfmTaxOfficer", u"НИ", nullptr},
+    {9, "TfmTaxOfficer2", u"НИ 2", nullptr},
+    {9, "TfmAuthKey", u"Авторизация", nullptr},
+    {9, "TfmReboot", u"Перезагрузка", nullptr},
+    {10, "TfmDB", u"БД чеков", nullptr},
+    {10, "TfmDBSession", u"Контрольная лента", nullptr},
+    {11, "TfmExtendedService", u"Расширенное", nullptr},
+    {11, "TfmConnectionTest", u"Проверка связи", nullptr},
+    {11, "TfmLogicDevice", u"ЛУ", nullptr},
+    {11, "TfmFindDevice", u"Поиск устройства", nullptr},
+    {11, "TfmPrintServer", u"Сервер печати", nullptr},
+    {11, "TfmCashControl", u"CashControl", nullptr},
+    {11, "TfmPresenter", u"Презентер", nullptr},
+    {11, "TfmIBMPrinter", u"Принтер IBM", nullptr},
+    {11, "TfmCommand", u"Команда", nullptr},
+    {11, "TfmCashCore", u"CashCore", nullptr},
+    {11, "TfmTest", u"Тест", nullptr},
+    {11, "TfmConnection", u"Связь", nullptr},
+    {12, "TfmTallix", u"Tallix", nullptr},
+};
+static_assert(std::size(kPages) == 69);
+
+}  // namespace
+
+std::span<const TCatalogueSection> CatalogueSections() { return kSections; }
+
+std::span<const TCataloguePage> CataloguePages() { return kPages; }
+
+}  // namespace velmor

@@ -1,0 +1,81 @@
+#include "testprogram/PageSupport.h"
+
+#include "common/PrinterTypes.h"
+#include "common/VersionInfo.h"
+#include "common/qt/HandlerGuard.h"
+#include "common/qt/untUtilQt.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
+
+namespace velmor {
+
+QString Hex(quint32 value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, u'0'); }
+
+namespace {
+
+// The Russian system formats when the user's locale is Russian; the
+// time-zone part of Qt's long time format is dropped (a day count has none).
+QString LongTimeFormat() {
+  QString f = QLocale().timeFormat(QLocale::LongFormat);
+  f.remove(u't');
+  return f.trimmed();
+}
+
+}  // namespace
+
+QString DateText(TDateTime value) {
+  const auto dt = qt::FromTDateTime(value);
+  return dt ? QLocale().toString(dt->date(), QLocale::ShortFormat) : QString();
+}
+
+QString TimeText(TDateTime value) {
+  const auto dt = qt::FromTDateTime(value);
+  return dt ? QLocale().toString(dt->time(), LongTimeFormat()) : QString();
+}
+
+QString FixedText(double value, int decimals) {
+  QString s = QString::number(value, 'f', decimals);
+  return s.replace(u'.', QLocale().decimalPoint());
+}
+
+QString VariantText(const OleVariant& value) {
+  if (value.kind() == OleVariant::Kind::WordBool) return BoolToYesNoQ(value.ToBool());
+  return Q(value.ToString());
+}
+
+QString SerialNumberText(const QString& text) { return qt::GetSerialNumber(text); }
+
+QString INNText(const QString& text) { return qt::GetINN(text); }
+
+QString FNErrorText(int code) { return Q(GetFNErrorDescription(code)); }
+
+QFont FixedPitchFont(int pointSize) {
+  QFont f(QStringLiteral("Courier New"), pointSize);
+  f.setStyleHint(QFont::Monospace);
+  f.setFixedPitch(true);
+  if (!QFontInfo(f).fixedPitch()) {
+    QFont sys = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    sys.setPointSize(pointSize);
+    return sys;
+  }
+  return f;
+}
+
+QString ModuleVersionText() { return QString::fromStdString(GetModuleVersion()); }
+
+QString ApplicationTitle() { return QCoreApplication::applicationName(); }
+
+void SetApplicationTitle(const QString& title) {
+  // The name rather than the display name: the latter would be appended to
+  // every window caption.
+  QCoreApplication::setApplicationName(title);
+}
+
+void RunHandler(const std::function<void()>& handler) { qt::RunGuarded(handler); }
+
+void ShowCurrentException() { qt::HandleException(std::current_exception()); }
+
+}  // namespace velmor

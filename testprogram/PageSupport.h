@@ -1,0 +1,52 @@
+// Small helpers the test program's windows share: text conversions of the
+// report pages, the handler guard and the driver object.
+#pragma once
+
+#include "common/qt/QtText.h"
+#include "common/qt/Translation.h"
+#include "driver/Types.h"
+#include "driver/untDriver.h"
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+namespace velmor {
+
+inline QString Q(std::u16string_view s) { return qt::ToQString(s); }
+inline std::u16string U(const QString& s) { return s.toStdU16String(); }
+// A resource text, translated.
+inline QString Res(std::u16string_view russian) { return qt::GetRes(russian); }
+inline QString BoolToYesNoQ(bool v) { return qt::BoolToYesNoQ(v); }
+
+// Upper-case hexadecimal with at least `digits` digits ("%.4x").
+QString Hex(quint32 value, int digits);
+// A date in the user's short date format, a time in the long time format.
+QString DateText(TDateTime value);
+QString TimeText(TDateTime value);
+// A number with `decimals` decimals and the user's decimal separator ("%.2f").
+QString FixedText(double value, int decimals);
+// The value of a model parameter: "[да]"/"[нет]" for a Boolean, else its text.
+QString VariantText(const OleVariant& value);
+QString SerialNumberText(const QString& text);
+QString INNText(const QString& text);
+QString FNErrorText(int code);
+// The report memos' font: Courier New, any fixed-pitch face standing in.
+QFont FixedPitchFont(int pointSize);
+
+// The program's version "major.minor.build".
+QString ModuleVersionText();
+// The application title (the program's start-up and main window set it).
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// Runs a handler: the silent abort ends it quietly; any other exception is
+// shown through the application's error handler. Nothing leaves it.
+void RunHandler(const std::function<void()>& handler);
+// Shows the message of the exception in flight through the error handler
+// (the silent abort shows nothing). Call from a catch block.
+void ShowCurrentException();
+
+}  // namespace velmor

@@ -1,0 +1,62 @@
+#include "tests/testprogram/ProbantTesting.h"
+
+#include "common/qt/HandlerGuard.h"
+#include "common/qt/untUtilQt.h"
+#include "driver/untDriver.h"
+
+#include <QDateTime>
+#include <QSettings>
+
+namespace velmor::test {
+
+void ProbantTest::SetUp() {
+  ASSERT_TRUE(settingsDir.isValid());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+  qt::SetErrorHandler([this](const QString& message) { errors << message; });
+  previousDialogs = qt::SetDialogs(&dialogs);
+}
+
+void ProbantTest::TearDown() {
+  FreeDriver();
+  qt::SetErrorHandler(nullptr);
+  qt::SetDialogs(previousDialogs);
+}
+
+void ProbantTest::SetModelParams(std::map<int, OleVariant> params) {
+  Ctl().OnCall("ReadModelParamValue", [params](RecordingControl& c, int) {
+    const int number = c.Value("ModelParamNumber").ToInteger();
+    auto it = params.find(number);
+    if (it == params.end()) {
+      c.SetInt("ResultCode", 1);
+      return;
+    }
+    c.SetValue("ModelParamValue", it->second);
+  });
+}
+
+void ProbantTest::SetFNModel() {
+  SetModelParams({{28, OleVariant::FromBool(false)},
+                  {32, OleVariant::FromInteger(152)},
+                  {50, OleVariant::FromBool(false)},
+                  {57, OleVariant::FromBool(false)},
+                  {71, OleVariant::FromBool(true)}});
+}
+
+QPushButton* Button(QWidget* root, const char* name) {
+  auto* b = root->findChild<QPushButton*>(name);
+  EXPECT_NE(b, nullptr) << name;
+  return b;
+}
+
+void Click(QWidget* root, const char* name) {
+  if (QPushButton* b = Button(root, name)) b->click();
+}
+
+TDateTime Day(int y, int m, int d) { return qt::ToTDateTime(QDateTime(QDate(y, m, d), QTime(0, 0))); }
+
+TDateTime TimeOfDay(int h, int m, int s) {
+  return qt::ToTDateTime(QDateTime(QDate(1899, 12, 30), QTime(h, m, s)));
+}
+
+}  // namespace velmor::test

@@ -1,0 +1,79 @@
+// Shared pieces of the test program's tests: a fixture with the recording
+// control, its own settings folder, the error handler and the message boxes
+// answered in advance, and small helpers to reach widgets by name.
+#pragma once
+
+#include "common/qt/Dialogs.h"
+#include "driver/Types.h"
+#include "tests/support/RecordingControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <map>
+#include <ostream>
+#include <memory>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+  *os << "{";
+  for (const QString& s : l) *os << '"' << s.toStdString() << "\" ";
+  *os << "}";
+}
+QT_END_NAMESPACE
+
+namespace velmor::test {
+
+// Message boxes and dialogs answered at once; every box is kept.
+class FakeDialogs : public qt::IDialogs {
+ public:
+  struct Box {
+    QWidget* parent;
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+  };
+  QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
+                                         const QString& Text, QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton DefaultButton) override {
+    boxes.push_back({Parent, Icon, Title, Text});
+    return DefaultButton == QMessageBox::NoButton ? QMessageBox::Ok : DefaultButton;
+  }
+  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString ExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
+  int ExecDialog(QDialog&) override { return 0; }
+
+  std::vector<Box> boxes;
+};
+
+class ProbantTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  RecordingControl& Ctl() { return *factory.control; }
+  // Answers ReadModelParamValue by ModelParamNumber (unknown numbers fail
+  // with code 1).
+  void SetModelParams(std::map<int, OleVariant> params);
+  // The capabilities the status page asks for, of a current FN model.
+  void SetFNModel();
+
+  QTemporaryDir settingsDir;
+  RecordingFactory factory;
+  FakeDialogs dialogs;
+  QStringList errors;  // messages that reached the error handler
+  qt::IDialogs* previousDialogs = nullptr;
+};
+
+QPushButton* Button(QWidget* root, const char* name);
+void Click(QWidget* root, const char* name);
+TDateTime Day(int y, int m, int d);
+TDateTime TimeOfDay(int h, int m, int s);
+
+}  // namespace velmor::test

@@ -1,0 +1,2 @@
+// The test program against the real driver module (the emulated register).
+#include <gtest/gtest.h>
