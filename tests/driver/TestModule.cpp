@@ -102,10 +102,6 @@ class Control {
   struct Guard {
     explicit Guard(Control& c) : c(c) {
       overlap = c.inside_.fetch_add(1) != 0;
-      // Widen the window a little so overlapping callers meet.
-      for (int k = 0; k < 50; ++k) {
-        asm volatile("" ::: "memory");
-      }
     }
     ~Guard() { c.inside_.fetch_sub(1); }
     Control& c;

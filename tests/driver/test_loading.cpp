@@ -123,7 +123,7 @@ TEST(ModuleLoading, ThreadsSharingOneControlAreSerialised) {
   std::atomic<int> failures{0};
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
-      for (int i = 0; i < 2000; ++i) {
+      for (int i = 0; i < 20000; ++i) {
         try {
           drv.set_Password(t * 10000 + i);
           (void)drv.Password();

@@ -146,7 +146,7 @@ int32_t RecordingControl::Invoke(int32_t dispId, std::span<const OleVariant> arg
       Record(Entry::Kind::Call, dispId, OleVariant());
       return status;
     }
-    if (m->hasArg != (args.size() == 1) || (!m->hasArg && !args.empty())) {
+    if (args.size() != (m->hasArg ? 1u : 0u)) {
       Record(Entry::Kind::Call, dispId, OleVariant());
       error = u"Неверное число параметров";
       return VELMOR_E_BADPARAMCOUNT;
