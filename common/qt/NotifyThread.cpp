@@ -1,6 +1,7 @@
 #include "common/qt/NotifyThread.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include "common/qt/HandlerGuard.h"
 
@@ -63,8 +64,11 @@ void TNotifyThread::Run(std::stop_token) {
 
 void TNotifyThread::Complete() {
   FFinished = true;
-  if (FOnTerminate) RunGuarded([this] { FOnTerminate(*this); });
-  emit finished();
+  // The owner may destroy the thread object in its handler: the handler runs
+  // from a copy, and nothing of the object is touched once it is gone.
+  QPointer<TNotifyThread> Self(this);
+  if (std::function<void(TNotifyThread&)> OnTerminate = FOnTerminate) RunGuarded([&] { OnTerminate(*this); });
+  if (Self) emit finished();
 }
 
 }  // namespace velmor::qt

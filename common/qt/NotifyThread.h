@@ -37,7 +37,8 @@ class TNotifyThread : public QObject {
   TNotifyThread(const TNotifyThread&) = delete;
   TNotifyThread& operator=(const TNotifyThread&) = delete;
 
-  // Called on the owner's thread when the run has ended.
+  // Called on the owner's thread when the run has ended; it may destroy the
+  // thread object.
   void SetOnTerminate(std::function<void(TNotifyThread& Sender)> Handler) { FOnTerminate = std::move(Handler); }
 
   // Starts the run; a second call does nothing.

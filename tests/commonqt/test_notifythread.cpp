@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -96,6 +97,23 @@ TEST(NotifyThread, QueuedCallsRunOnTheMainThreadWithoutBlockingTheWorker) {
   EXPECT_EQ(QueuedOn, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return QueuedOn != nullptr && Thread.Finished(); }));
   EXPECT_EQ(QueuedOn, Main);
+}
+
+TEST(NotifyThread, OwnerMayFreeTheThreadWhenItEnds) {
+  // The usual pattern: the end handler frees the thread object and starts the next.
+  auto First = std::make_unique<TNotifyThread>([](TNotifyThread&) {});
+  int Ended = 0;
+  bool FinishedSignal = false;
+  QObject::connect(First.get(), &TNotifyThread::finished, [&] { FinishedSignal = true; });
+  First->SetOnTerminate([&](TNotifyThread&) {
+    ++Ended;
+    First.reset();
+  });
+  First->Start();
+  ASSERT_TRUE(WaitUntil([&] { return First == nullptr; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Ended, 1);
+  EXPECT_FALSE(FinishedSignal);  // nothing is emitted by a freed object
 }
 
 }  // namespace
