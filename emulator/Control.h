@@ -1,0 +1,77 @@
+// One created control of the module: its property store (every catalogue
+// property keeps its value between calls) and its link to the world.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "driver/VelmorAbi.h"
+#include "emulator/Props.h"
+#include "emulator/World.h"
+
+namespace velmor::emu {
+
+struct Slot {
+  int32_t vt = VELMOR_VT_EMPTY;  // the kind held (Variant properties change it)
+  int64_t i = 0;
+  double d = 0;
+  std::u16string s;
+};
+
+class Control {
+ public:
+  enum class Kind { Main, OneC };
+  explicit Control(Kind kind);
+  ~Control();
+
+  int32_t GetProperty(int32_t dispid, VelmorValue* out);
+  int32_t PutProperty(int32_t dispid, const VelmorValue* value);
+  int32_t Invoke(int32_t dispid, const VelmorValue* args, uint32_t nargs, VelmorValue* result);
+  const char16_t* ErrorDescription() const { return error_.c_str(); }
+
+  // Typed access for the operations.
+  int32_t I(P p) const { return static_cast<int32_t>(slots_[Idx(p)].i); }
+  int64_t I64(P p) const { return slots_[Idx(p)].i; }
+  bool B(P p) const { return slots_[Idx(p)].i != 0; }
+  double D(P p) const { return slots_[Idx(p)].d; }
+  const std::u16string& S(P p) const { return slots_[Idx(p)].s; }
+  void Set(P p, int64_t v);  // Integer, Enum, Currency (raw), WordBool (0 / non-zero)
+  void SetBool(P p, bool v);
+  void SetDouble(P p, double v);  // Double, DateTime
+  void SetStr(P p, std::u16string v);
+  void SetVariantBool(P p, bool v);
+  void SetVariantInt(P p, int32_t v);
+
+  World& TheWorld() { return *world_; }
+  uint64_t Id() const { return id_; }
+  bool connected = false;
+  // Which of ValueOfFieldString / ValueOfFieldInteger was written last.
+  bool fieldStringWrittenLast = false;
+
+ private:
+  static int Idx(P p) { return static_cast<int>(p); }
+  int32_t RunOperation(int opIndex);
+  int32_t Fail(int32_t status, std::u16string text);
+
+  Kind kind_;
+  uint64_t id_;
+  std::shared_ptr<World> world_;
+  std::vector<Slot> slots_;
+  Slot formatVersion_;  // the 1C-interface control's one property
+  std::u16string error_;
+  std::u16string out_;  // the last string handed out
+  mutable std::mutex mu_;
+};
+
+// Runs an operation of the main control inside a world session. Defined
+// with the operations.
+int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::string& answer,
+                       std::u16string& extraText);
+// Text list of the serial ports that have a register.
+std::u16string PortNames(World& w);
+
+}  // namespace velmor::emu

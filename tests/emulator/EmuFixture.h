@@ -1,0 +1,88 @@
+// Each test gets its own state folder and so its own world: the module's
+// world lives while a control holds it, and the first control of a test
+// reads the folder named by VELMOR_STATE_DIR.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/Utf.h"
+#include "driver/VelmorLib_TLB.h"
+
+namespace emutest {
+
+namespace fs = std::filesystem;
+
+inline std::string Narrow(const std::u16string& s) { return velmor::ToUtf8(s); }
+
+class EmuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "velmor-emu-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    ::setenv("VELMOR_STATE_DIR", dir_.c_str(), 1);
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN"}) ::unsetenv(v);
+  }
+  void TearDown() override {
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN"}) ::unsetenv(v);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  const fs::path& Dir() const { return dir_; }
+  fs::path StateFile() const { return dir_ / "state.json"; }
+
+  static std::unique_ptr<velmor::TVelmor> NewDriver() { return std::make_unique<velmor::TVelmor>(); }
+
+  // A driver on the default serial register (COM1, 115200).
+  static std::unique_ptr<velmor::TVelmor> Com1() {
+    auto d = NewDriver();
+    d->set_ConnectionType(0);
+    d->set_ComNumber(1);
+    d->set_BaudRate(6);
+    return d;
+  }
+
+  nlohmann::json ReadState() const {
+    std::ifstream in(StateFile());
+    return nlohmann::json::parse(in);
+  }
+  void WriteState(const nlohmann::json& j) const {
+    std::ofstream out(StateFile(), std::ios::trunc);
+    out << j.dump(2);
+  }
+  // Edits the stored state with no control alive, so the next control
+  // starts a world from the edited file.
+  template <typename F>
+  void EditState(F&& edit) {
+    { auto d = NewDriver(); }  // makes sure the default state exists
+    nlohmann::json j = ReadState();
+    edit(j);
+    WriteState(j);
+  }
+  static nlohmann::json& Device(nlohmann::json& state, const std::string& name) {
+    for (auto& d : state["devices"])
+      if (d["name"] == name) return d;
+    throw std::runtime_error("no device " + name);
+  }
+  std::string ReadFileBytes(const fs::path& p) const {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+ private:
+  fs::path dir_;
+};
+
+}  // namespace emutest

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "EmuFixture.h"
+#include "driver/ClassIds.h"
+#include "driver/ComObj.h"
+#include "driver/Exceptions.h"
+
+namespace emutest {
+namespace {
+
+void WriteSwitches(const fs::path& dir, const nlohmann::json& j) {
+  std::ofstream out(dir / "switches.json", std::ios::trunc);
+  out << j.dump();
+}
+
+TEST_F(EmuTest, CreationFailsOnRequest) {
+  struct Case {
+    const char* env;
+    nlohmann::json file;
+    bool mainFails, oneCFails;
+  };
+  const Case cases[] = {{"Velmor", nullptr, true, false},
+                        {"Velmor1C30", nullptr, false, true},
+                        {"all", nullptr, true, true},
+                        {nullptr, {{"failCreate", {"Velmor"}}}, true, false},
+                        {nullptr, {{"failCreate", "Velmor1C30"}}, false, true},
+                        {nullptr, nlohmann::json::object(), false, false}};
+  for (const Case& c : cases) {
+    if (c.env) ::setenv("VELMOR_EMU_FAIL_CREATE", c.env, 1);
+    else ::unsetenv("VELMOR_EMU_FAIL_CREATE");
+    fs::remove(Dir() / "switches.json");
+    if (!c.file.is_null()) WriteSwitches(Dir(), c.file);
+    auto creates = [](const char* cls) {
+      try {
+        velmor::CreateComObject(cls);
+        return true;
+      } catch (const velmor::Exception&) {
+        return false;
+      }
+    };
+    EXPECT_EQ(!creates(velmor::CLASS_Velmor), c.mainFails) << (c.env ? c.env : c.file.dump());
+    EXPECT_EQ(!creates(velmor::CLASS_Velmor1C30), c.oneCFails) << (c.env ? c.env : c.file.dump());
+  }
+}
+
+TEST_F(EmuTest, ScriptedCodesFromTheEnvironment) {
+  ::setenv("VELMOR_EMU_SCRIPT", "PrintString=80x3,GetECRStatus=-1", 1);
+  auto d = Com1();
+  d->set_StringForPrinting(u"строка");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(d->PrintString(), 80) << i;
+    EXPECT_EQ(d->ResultCode(), 80);
+  }
+  EXPECT_EQ(d->PrintString(), 0);
+  EXPECT_EQ(d->GetECRStatus(), -1);
+  EXPECT_EQ(d->GetECRStatus(), 0);
+  // Scripted calls execute nothing: one line on the tape.
+  const std::string tape = ReadFileBytes(Dir() / "tape-com1.txt");
+  EXPECT_EQ(std::count(tape.begin(), tape.end(), '\n'), 1);
+}
+
+TEST_F(EmuTest, ScriptedCodesFromTheFileAreUsedUpAcrossWorlds) {
+  WriteSwitches(Dir(), {{"script", {{{"operation", "Beep"}, {"code", 80}, {"count", 3}}}}});
+  {
+    auto d = Com1();
+    EXPECT_EQ(d->Beep(), 80);
+    EXPECT_EQ(d->Beep(), 80);
+  }
+  std::ifstream in(Dir() / "switches.json");
+  auto left = nlohmann::json::parse(in);
+  ASSERT_EQ(left["script"].size(), 1u);
+  EXPECT_EQ(left["script"][0]["count"], 1);
+  auto d = Com1();
+  EXPECT_EQ(d->Beep(), 80);
+  EXPECT_EQ(d->Beep(), 0);
+  // A file written while the world runs is taken up at the next call.
+  WriteSwitches(Dir(), {{"script", {{{"operation", "Beep"}, {"code", 93}, {"count", 1}}}}});
+  EXPECT_EQ(d->Beep(), 93);
+  EXPECT_EQ(d->Beep(), 0);
+}
+
+TEST_F(EmuTest, FreshFiscalStorageIsAttached) {
+  std::u16string before;
+  {
+    auto d = Com1();
+    d->set_TableNumber(18);
+    d->set_RowNumber(1);
+    d->set_FieldNumber(4);
+    ASSERT_EQ(d->ReadTable(), 0);
+    before = d->ValueOfFieldString();
+    d->set_FieldNumber(2);
+    d->set_ValueOfFieldString(u"7701234567");
+    ASSERT_EQ(d->WriteTable(), 0);
+  }
+  WriteSwitches(Dir(), {{"attachFreshFN", "com1"}});
+  auto d = Com1();
+  d->set_TableNumber(18);
+  d->set_RowNumber(1);
+  d->set_FieldNumber(4);
+  ASSERT_EQ(d->ReadTable(), 0);
+  const std::u16string after = d->ValueOfFieldString();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.size(), 16u);
+  d->set_FieldNumber(2);
+  ASSERT_EQ(d->ReadTable(), 0);
+  EXPECT_EQ(d->ValueOfFieldString(), u"") << "the registration data went with the old storage";
+  std::ifstream in(Dir() / "switches.json");
+  EXPECT_FALSE(nlohmann::json::parse(in).contains("attachFreshFN")) << "applied once";
+  EXPECT_EQ(Device(*std::make_unique<nlohmann::json>(ReadState()), "com1")["fnLifeState"], 1);
+
+  ::setenv("VELMOR_EMU_FRESH_FN", "all", 1);
+  d.reset();
+  auto again = Com1();
+  again->set_TableNumber(18);
+  again->set_RowNumber(1);
+  again->set_FieldNumber(4);
+  ASSERT_EQ(again->ReadTable(), 0);
+  EXPECT_NE(again->ValueOfFieldString(), after);
+}
+
+}  // namespace
+}  // namespace emutest
