@@ -23,8 +23,10 @@ TDisconnectGuard::~TDisconnectGuard() {
 
 QDateTime FromTDateTime(double Value) {
   const QDate base(1899, 12, 30);
-  const double days = std::floor(Value);
-  const double fraction = Value - days;
+  // The whole part counts days (negative before the base), the fraction is
+  // the time of that day whatever the sign.
+  const double days = std::trunc(Value);
+  const double fraction = std::fabs(Value - days);
   const qint64 ms = std::llround(fraction * 86400000.0);
   return QDateTime(base.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
 }
@@ -32,7 +34,8 @@ QDateTime FromTDateTime(double Value) {
 double ToTDateTime(const QDateTime& Value) {
   const QDate base(1899, 12, 30);
   const qint64 days = base.daysTo(Value.date());
-  return static_cast<double>(days) + Value.time().msecsSinceStartOfDay() / 86400000.0;
+  const double fraction = Value.time().msecsSinceStartOfDay() / 86400000.0;
+  return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
 }
 
 QFont BoldArial(int PixelSize) {

@@ -1,5 +1,8 @@
 #include "wizard/WizardUi.h"
 
+#include <QApplication>
+
+#include "common/qt/Dialogs.h"
 #include "driver/Exceptions.h"
 
 namespace wizard {
@@ -8,56 +11,15 @@ void RaiseError(const QString& Message) { throw velmor::Exception(Message.toStdU
 
 void Abort() { throw velmor::EAbort(); }
 
-QString ExceptionText(const std::exception& E) {
-  if (auto* e = dynamic_cast<const velmor::Exception*>(&E)) return QString::fromStdU16String(e->Message());
-  return QString::fromUtf8(E.what());
-}
+QString ExceptionText(const std::exception& E) { return velmor::qt::ExceptionMessage(E); }
 
-void HandleException(std::exception_ptr E) {
-  try {
-    std::rethrow_exception(E);
-  } catch (const velmor::EAbort&) {
-  } catch (const std::exception& e) {
-    ShowError(ExceptionText(e));
-  } catch (...) {
-    ShowError(QStringLiteral("Unknown error"));
-  }
-}
-
-}  // namespace wizard
-
-#include <QApplication>
-#include <QMessageBox>
-
-namespace wizard {
-namespace {
-DialogHook g_hook = nullptr;
-}
-
-DialogHook SetDialogHook(DialogHook Hook) { return std::exchange(g_hook, Hook); }
-
-void ShowMessage(const QString& Text) {
-  if (g_hook) {
-    g_hook("message", Text, QString());
-    return;
-  }
-  QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), Text);
-}
-
-void ShowError(const QString& Text) {
-  if (g_hook) {
-    g_hook("error", Text, QString());
-    return;
-  }
-  QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), Text);
-}
+void ShowMessage(const QString& Text) { velmor::qt::ShowMessage(Text); }
 
 bool AskOkCancel(const QString& Text, const QString& Caption, bool CancelIsDefault) {
-  if (g_hook) return g_hook("question", Text, Caption);
-  QMessageBox box(QMessageBox::Warning, Caption, Text, QMessageBox::Ok | QMessageBox::Cancel,
-                  QApplication::activeWindow());
-  box.setDefaultButton(CancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok);
-  return box.exec() == QMessageBox::Ok;
+  return velmor::qt::Dialogs().MessageBox(QApplication::activeWindow(), QMessageBox::Warning, Caption, Text,
+                                          QMessageBox::Ok | QMessageBox::Cancel,
+                                          CancelIsDefault ? QMessageBox::Cancel : QMessageBox::Ok) ==
+         QMessageBox::Ok;
 }
 
 }  // namespace wizard

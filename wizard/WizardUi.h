@@ -1,9 +1,11 @@
-// Messages, questions and the handler guard of the wizard's pages.
+// Messages, questions and the handler guard of the wizard's pages (over the
+// programs' common dialog seams and handler guard).
 #pragma once
 
 #include <QString>
 #include <exception>
-#include <utility>
+
+#include "common/qt/HandlerGuard.h"
 
 namespace wizard {
 
@@ -16,31 +18,9 @@ namespace wizard {
 void ShowMessage(const QString& Text);
 // A warning question with OK and Cancel; true when the user answers OK.
 bool AskOkCancel(const QString& Text, const QString& Caption, bool CancelIsDefault);
-// What the application's error handler shows for an exception.
-void ShowError(const QString& Text);
 // The text of an exception as the user sees it.
 QString ExceptionText(const std::exception& E);
 
-// Runs a handler so that no exception leaves it: the silent abort ends it
-// quietly, any other error is shown.
-void HandleException(std::exception_ptr E);
-template <typename F>
-void RunGuarded(F&& Handler) {
-  try {
-    std::forward<F>(Handler)();
-  } catch (...) {
-    HandleException(std::current_exception());
-  }
-}
-
-}  // namespace wizard
-
-namespace wizard {
-
-// Test seam: while installed, messages and questions go to the hook instead
-// of modal boxes. Kind is "message", "error" or "question"; for a question
-// the hook's answer is true for OK.
-using DialogHook = bool (*)(const char* Kind, const QString& Text, const QString& Caption);
-DialogHook SetDialogHook(DialogHook Hook);
+using velmor::qt::RunGuarded;
 
 }  // namespace wizard

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/VersionInfo.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
 #include "wizard/fmuCheckStatus.h"
@@ -80,11 +82,8 @@ QString PageTitle(TParamPageClass Class) {
 }
 
 QString WizardCaption(bool ZarnixMode) {
-  // major.minor.build of the program's version
-  QString caption = QStringLiteral("Regalis %1.%2.%3")
-                        .arg(VELMOR_VERSION_MAJOR)
-                        .arg(VELMOR_VERSION_MINOR)
-                        .arg(VELMOR_VERSION_TWEAK);
+  // major.minor.build, as GetModuleVersion gives it
+  QString caption = QStringLiteral("Regalis ") + QString::fromStdString(velmor::GetModuleVersion());
   caption += sizeof(void*) == 8 ? QStringLiteral(" (64-bit)") : QStringLiteral(" (32-bit)");
   if (ZarnixMode) caption += QStringLiteral(" [Zarnix]");
   return caption;
@@ -92,7 +91,7 @@ QString WizardCaption(bool ZarnixMode) {
 
 QString TfmMain::ModFilePath() {
   if (!g_modFilePath.isEmpty()) return g_modFilePath;
-  return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+  return QString::fromStdString(velmor::GetModFilePath()) + QLatin1Char('/');
 }
 
 void TfmMain::SetModFilePathForTest(const QString& Path) { g_modFilePath = Path; }
@@ -257,9 +256,16 @@ void TfmMain::btnNextClick() {
   TParamPage* old = c.CurrentPage;
   if (!old) return;
   old->Next();
-  int target = FPages.IndexByClass(c.NextPageClass);
+  MoveTo(c.NextPageClass);
+}
+
+void TfmMain::MoveTo(TParamPageClass Class) {
+  TController& c = Controller();
+  TParamPage* old = c.CurrentPage;
+  int target = FPages.IndexByClass(Class);
   if (target < 0) {
-    const QString title = PageTitle(c.NextPageClass);
+    // A page of the graph that this build does not have yet.
+    const QString title = PageTitle(Class);
     if (!title.isEmpty())
       RaiseError(QStringLiteral("Страница \"%1\" в этой версии мастера недоступна").arg(title));
     target = 0;
@@ -321,6 +327,8 @@ TParamPage* TfmMain::FindPageByClass(TParamPageClass APage) const { return FPage
 
 int RunWizard(QApplication& App) {
   TfmMain window;
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    window.move(screen->availableGeometry().center() - window.rect().center());
   window.show();
   return App.exec();
 }

@@ -42,6 +42,10 @@ class TfmMain : public QWidget, public IWizardFrame {
   TParamPage* FindPageByClass(TParamPageClass APage) const override;
 
   void ShowPage(int Index);
+  // The move of "Далее >" after the current page's Next: to the first page
+  // of Class (page 0 when the graph names no such page), remembering where
+  // the user came from.
+  void MoveTo(TParamPageClass Class);
   void btnNextClick();
   void btnPrevClick();
   void btnHomeClick();
