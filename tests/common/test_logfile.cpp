@@ -214,44 +214,55 @@ TEST_F(LogTest, NoRollOverWithoutBothLimits) {
 }
 
 TEST_F(LogTest, LinesOfManyThreadsStayWhole) {
+  // Long lines and a small roll-over size, so the threads also meet while
+  // the file is renamed and reopened under the lock.
   TLogFile& L = Log("mt.log");
   TLogFile::SetThreadIdSource(nullptr);
   L.SetMaxFileSize(1);
   L.SetMaxFileCount(50);
   const int Threads = 8, PerThread = 400;
+  auto Length = [](int T) { return static_cast<std::size_t>(3000 + T * 10); };
   std::vector<std::thread> Pool;
   for (int T = 0; T < Threads; ++T)
-    Pool.emplace_back([T, &L] {
+    Pool.emplace_back([T, &L, &Length] {
       TLogger Named(u"T" + std::u16string(1, static_cast<char16_t>(u'A' + T)));
       for (int i = 0; i < PerThread; ++i) {
         if (i % 2)
-          Named.Debug(u"Строка " + std::u16string(300 + T * 10, static_cast<char16_t>(u'а' + T)));
+          Named.Debug(u"Строка " + std::u16string(Length(T), static_cast<char16_t>(u'а' + T)));
         else
           L.Info(u"n", {T, i});
       }
     });
   for (std::thread& Th : Pool) Th.join();
   FreeLogFile();
-  const std::regex Shape(
-      R"(\[05\.03\.2024 09:07:02\.045\] \[\d{8,}\] (\[DEBUG\] T(.) \xD1\xF2\xF0\xEE\xEA\xE0 ([\xE0-\xE7])+|\[ INFO\] n\((\d), (\d+)\)))");
-  std::vector<int> Counts(Threads, 0);
+  EXPECT_TRUE(Exists(Dir + "/mt.log.2.log"));
+  const std::regex Header(R"(\[05\.03\.2024 09:07:02\.045\] \[\d{8,}\] )");
+  const std::regex Info(R"(\[ INFO\] n\((\d), (\d+)\))");
+  const std::string DebugHead = "[DEBUG] T";
+  const std::string Word = " \xD1\xF2\xF0\xEE\xEA\xE0 ";  // " Строка "
+  std::vector<std::vector<int>> Seen(Threads);
   std::size_t Total = 0;
   for (const auto& Entry : fs::directory_iterator(Dir)) {
     for (const std::string& Line : ReadLines(Entry.path().string())) {
       std::smatch M;
-      ASSERT_TRUE(std::regex_match(Line, M, Shape)) << Line.substr(0, 80);
-      const int T = M[2].matched ? M[2].str()[0] - 'A' : std::stoi(M[4].str());
-      if (M[2].matched) {
-        const std::size_t Letters = Line.size() - (Line.find("\xD1\xF2") + 7);
-        EXPECT_EQ(Letters, static_cast<std::size_t>(300 + T * 10));
-        EXPECT_EQ(M[3].str()[0], static_cast<char>(0xE0 + T));
-      }
-      ++Counts[T];
+      ASSERT_TRUE(std::regex_search(Line, M, Header, std::regex_constants::match_continuous)) << Line.substr(0, 80);
+      const std::string Rest = M.suffix();
       ++Total;
+      if (Rest.compare(0, DebugHead.size(), DebugHead) == 0) {
+        const int T = Rest[DebugHead.size()] - 'A';
+        ASSERT_TRUE(T >= 0 && T < Threads) << Rest.substr(0, 40);
+        ASSERT_EQ(Rest.compare(DebugHead.size() + 1, Word.size(), Word), 0) << Rest.substr(0, 40);
+        const std::string Letters = Rest.substr(DebugHead.size() + 1 + Word.size());
+        EXPECT_EQ(Letters, std::string(Length(T), static_cast<char>(0xE0 + T)));
+        Seen[T].push_back(-1);
+      } else {
+        ASSERT_TRUE(std::regex_match(Rest, M, Info)) << Rest.substr(0, 80);
+        Seen[std::stoi(M[1].str())].push_back(std::stoi(M[2].str()));
+      }
     }
   }
   EXPECT_EQ(Total, static_cast<std::size_t>(Threads * PerThread));
-  for (int T = 0; T < Threads; ++T) EXPECT_EQ(Counts[T], PerThread) << T;
+  for (int T = 0; T < Threads; ++T) EXPECT_EQ(Seen[T].size(), static_cast<std::size_t>(PerThread)) << T;
 }
 
 TEST_F(LogTest, FreeLogFileStartsAFreshDisabledInstance) {
