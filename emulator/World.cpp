@@ -476,9 +476,14 @@ void World::Save() {
   for (const auto& d : devices_) devices.push_back(DeviceToJson(d));
   j["devices"] = std::move(devices);
   if (WriteAtomically(dir_ / kStateFile, j.dump(2))) {
-    dirty_ = false;
+    saveFailed_ = false;
     RememberStateStamp();
+  } else if (!saveFailed_) {
+    // Work goes on in memory; the user hears of it once.
+    saveFailed_ = true;
+    notice_ = u"Файл состояния эмулятора не записан: " + U16((dir_ / kStateFile).string());
   }
+  dirty_ = false;
 }
 
 void World::LoadSwitchFile(bool force) {

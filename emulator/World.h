@@ -144,6 +144,7 @@ class World {
   std::map<std::string, uint64_t> locks_;
   std::u16string notice_;
   bool dirty_ = false;
+  bool saveFailed_ = false;
   int fnSequence_ = 0;
   struct Stamp {
     int64_t mtime = 0, size = -1, ino = 0;

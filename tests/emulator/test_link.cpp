@@ -22,6 +22,8 @@ struct LinkCase {
   int expected;  // 0 answers, otherwise the negative code
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.what; }
+
 class LinkTest : public EmuTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(LinkTest, OperationConnectsFromTheCurrentProperties) {

@@ -95,3 +95,28 @@ TEST_F(EmuTest, UnreadableStateIsKeptAsideAndReplaced) {
 
 }  // namespace
 }  // namespace emutest
+
+namespace emutest {
+namespace {
+
+TEST_F(EmuTest, AStateFolderThatCannotBeWrittenIsReportedOnceAndWorkGoesOn) {
+  const fs::path blocker = Dir() / "file";
+  { std::ofstream(blocker) << "x"; }
+  ::setenv("VELMOR_STATE_DIR", (blocker / "sub").c_str(), 1);  // a folder below a file
+  auto d = Com1();
+  ASSERT_EQ(d->GetECRStatus(), 0);
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("не записан"), std::string::npos)
+      << Narrow(d->ResultCodeDescription());
+  d->set_TableNumber(4);
+  d->set_RowNumber(1);
+  d->set_FieldNumber(1);
+  d->set_ValueOfFieldString(u"в памяти");
+  ASSERT_EQ(d->WriteTable(), 0);
+  EXPECT_EQ(Narrow(d->ResultCodeDescription()), "Ошибок нет");
+  d->set_ValueOfFieldString(u"");
+  ASSERT_EQ(d->ReadTable(), 0);
+  EXPECT_EQ(d->ValueOfFieldString(), u"в памяти");
+}
+
+}  // namespace
+}  // namespace emutest

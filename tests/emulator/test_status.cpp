@@ -135,11 +135,31 @@ TEST_F(EmuTest, MetricsAndModelParametersAgree) {
   EXPECT_EQ(d->ReadModelParamValue(), -9);
 }
 
+TEST_F(EmuTest, EveryParameterTheDriverObjectAsksForIsThereWithItsKind) {
+  const int booleans[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                          23, 26, 28, 34, 35, 40, 41, 42, 44, 45, 46, 47, 48, 49, 50, 51, 52, 54, 57, 71};
+  const int integers[] = {12, 24, 25, 27, 29, 30, 31, 32, 36, 37, 38, 39, 53, 55, 72, 73, 75};
+  auto d = Com1();
+  for (int n : booleans) {
+    d->set_ModelParamNumber(n);
+    ASSERT_EQ(d->ReadModelParamValue(), 0) << n;
+    EXPECT_EQ(d->ModelParamValue().kind(), velmor::OleVariant::Kind::WordBool) << n;
+  }
+  for (int n : integers) {
+    d->set_ModelParamNumber(n);
+    ASSERT_EQ(d->ReadModelParamValue(), 0) << n;
+    EXPECT_EQ(d->ModelParamValue().kind(), velmor::OleVariant::Kind::Integer) << n;
+    EXPECT_EQ(Narrow(d->ModelParamValue().ToString()), std::to_string(d->ModelParamValue().ToInteger())) << n;
+  }
+}
+
 struct ProfileCase {
   const char* profile;
   bool fn, cashCore, skno, cutter;
   int fnTable, ofdTable, modelId;
 };
+
+void PrintTo(const ProfileCase& c, std::ostream* os) { *os << c.profile; }
 
 class ProfileTest : public EmuTest, public ::testing::WithParamInterface<ProfileCase> {};
 

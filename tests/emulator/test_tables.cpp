@@ -99,6 +99,8 @@ struct BadWrite {
   int expected;
 };
 
+void PrintTo(const BadWrite& c, std::ostream* os) { *os << c.what; }
+
 class BadWriteTest : public EmuTest, public ::testing::WithParamInterface<BadWrite> {};
 
 TEST_P(BadWriteTest, IsRefusedAndChangesNothing) {
