@@ -53,14 +53,21 @@ QString INNText(const QString& text) { return qt::GetINN(text); }
 QString FNErrorText(int code) { return Q(GetFNErrorDescription(code)); }
 
 QFont FixedPitchFont(int pointSize) {
-  QFont f(QStringLiteral("Courier New"), pointSize);
-  f.setStyleHint(QFont::Monospace);
-  f.setFixedPitch(true);
-  if (!QFontInfo(f).fixedPitch()) {
+  // Which face stands in is decided once per process.
+  static const bool courierIsFixed = [] {
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    return QFontInfo(f).fixedPitch();
+  }();
+  if (!courierIsFixed) {
     QFont sys = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     sys.setPointSize(pointSize);
     return sys;
   }
+  QFont f(QStringLiteral("Courier New"), pointSize);
+  f.setStyleHint(QFont::Monospace);
+  f.setFixedPitch(true);
   return f;
 }
 

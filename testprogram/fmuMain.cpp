@@ -217,7 +217,6 @@ void TfmMain::CreateControls() {
   ListBox->setMinimumWidth(14);
   ListBox->setMaximumWidth(165);
   ListBox->setUniformItemSizes(true);
-  ListBox->setStyleSheet("QListWidget::item { height: 22px; }");
   Splitter->addWidget(ListBox);
 
   pnlSite = new QWidget(Splitter);

@@ -199,6 +199,23 @@ TEST_F(MainWindow, FailingRequestStillFillsTheResultPanelAcrossATickWrap) {
   EXPECT_EQ(errors, QStringList());
 }
 
+TEST_F(MainWindow, SecondClickWaitingDuringARequestDoesNotRunInsideIt) {
+  SetFNModel();
+  TfmMain w;
+  QPushButton* button = Button(&w, "btnEcrStatus");
+  int runs = 0;
+  Ctl().OnCall("GetECRStatus", [&](RecordingControl&, int) { ++runs; });
+  // A click that waits in the queue while the first request starts; were
+  // events processed at the start of the request, it would run inside it.
+  QObject::connect(button, &QPushButton::pressed, &w, [&] {
+    QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+  }, Qt::SingleShotConnection);
+  button->click();
+  EXPECT_EQ(runs, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs, 2) << "the waiting click runs after the first request";
+}
+
 TEST_F(MainWindow, FailureInsideTheResultPanelIsSwallowed) {
   SetFNModel();
   TfmMain w;

@@ -1,0 +1,61 @@
+// The report lines of the fiscal storage pages: a read-only memo filled one
+// value a line (a blank, the name padded to its column, ": ", the value), the
+// value forms these reports use, and the table of reasons for changing the
+// register's registration data with its report block.
+#pragma once
+
+#include "driver/Types.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace velmor {
+
+class TFNReport {
+ public:
+  explicit TFNReport(QPlainTextEdit* memo) : FMemo(memo) {}
+
+  void Clear();
+  // A line as it stands; a text with line breaks gives several lines.
+  void AddDirect(const QString& Text);
+  // A blank, then the text.
+  void AddMemoLine(const QString& Text);
+  // The name left-aligned in Width characters (a longer name is kept whole),
+  // ": " and the value.
+  void AddLineWidth(const QString& Name, const QString& Value, int Width);
+  void AddLine(const QString& Name, const QString& Value) { AddLineWidth(Name, Value, 24); }
+  void AddBool(const QString& Name, bool Flag);
+  void AddSeparator();
+  // One AddBool row per name: two blanks and the name, bit i of Value.
+  void AddFlags(const QStringList& Names, uint32_t Value);
+  // "Код причины изменения сведений о ККТ" and one row for every reason whose
+  // bit is set.
+  void AddRegistrationReasonCodeEx(uint32_t Code);
+
+ private:
+  QPlainTextEdit* FMemo;
+};
+
+// "%.2xh, %d".
+QString HexDec(int32_t Value);
+// "%.2xh, %s".
+QString HexText(int32_t Value, const QString& Text);
+// The 32-bit value read as unsigned.
+QString UnsignedText(int32_t Value);
+// The date in the short format, then the long time unless it is midnight.
+QString DateTimeText(TDateTime Date, TDateTime Time);
+// "%.2f" with the user's decimal separator.
+QString AmountText(Currency Value);
+
+// A reason for changing the registration data: its bit in the extended
+// reason code and its text.
+struct TReasonCode {
+  int Bit;
+  const char16_t* Text;
+};
+std::span<const TReasonCode> ReasonCodes();
+
+}  // namespace velmor
