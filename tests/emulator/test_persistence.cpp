@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <functional>
 
 #include "EmuFixture.h"
 
@@ -116,6 +119,58 @@ TEST_F(EmuTest, AStateFolderThatCannotBeWrittenIsReportedOnceAndWorkGoesOn) {
   d->set_ValueOfFieldString(u"");
   ASSERT_EQ(d->ReadTable(), 0);
   EXPECT_EQ(d->ValueOfFieldString(), u"в памяти");
+}
+
+}  // namespace
+}  // namespace emutest
+
+namespace emutest {
+namespace {
+
+// Runs the body in a child process; its exit code is the body's result.
+int InChild(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 1;
+    try {
+      rc = body();
+    } catch (...) {
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(EmuTest, TwoProcessesShareTheRegister) {
+  auto d = Com1();
+  d->set_TableNumber(4);
+  d->set_RowNumber(2);
+  d->set_FieldNumber(1);
+  ASSERT_EQ(d->ReadTable(), 0);
+  const int written = InChild([] {
+    auto c = Com1();
+    c->set_TableNumber(4);
+    c->set_RowNumber(2);
+    c->set_FieldNumber(1);
+    c->set_ValueOfFieldString(u"из другой программы");
+    return c->WriteTable();
+  });
+  ASSERT_EQ(written, 0);
+  ASSERT_EQ(d->ReadTable(), 0);
+  EXPECT_EQ(d->ValueOfFieldString(), u"из другой программы");
+
+  d->set_ValueOfFieldString(u"ответ");
+  ASSERT_EQ(d->WriteTable(), 0);
+  const int seen = InChild([] {
+    auto c = Com1();
+    c->set_TableNumber(4);
+    c->set_RowNumber(2);
+    c->set_FieldNumber(1);
+    return c->ReadTable() == 0 && c->ValueOfFieldString() == u"ответ" ? 0 : 1;
+  });
+  EXPECT_EQ(seen, 0);
 }
 
 }  // namespace
