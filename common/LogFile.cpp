@@ -147,10 +147,10 @@ void TLogFile::OpenFile() {
   if (Slash != std::string::npos && Slash > 0) {
     const std::string Folder = FFileName.substr(0, Slash);
     struct stat St {};
-    if (::stat(Folder.c_str(), &St) != 0) ::mkdir(Folder.c_str(), 0755);  // one level only
+    if (::stat(Folder.c_str(), &St) != 0) ::mkdir(Folder.c_str(), 0700);  // one level only
   }
   if (FFileName.empty()) return;
-  FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 }
 
 void TLogFile::CloseFile() {

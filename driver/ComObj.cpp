@@ -84,7 +84,7 @@ class ModuleControl final : public IDriverControl {
     return status;
   }
 
-  int32_t Invoke(int32_t dispId, std::span<const OleVariant> args, OleVariant& result,
+  int32_t Invoke(int32_t dispId, std::span<OleVariant> args, OleVariant& result,
                  std::u16string& error) override {
     VelmorValue small[4];
     std::vector<VelmorValue> large;
@@ -100,6 +100,11 @@ class ModuleControl final : public IDriverControl {
                                            static_cast<uint32_t>(args.size()), &out);
     if (!Succeeded(status)) return Failed(status, error);
     if (!FromAbi(out, result)) return Failed(VELMOR_E_TYPEMISMATCH, error, true);
+    // Out-arguments come back in place; copy them while the lock still holds
+    // the control's texts.
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (!FromAbi(in[i], args[i])) return Failed(VELMOR_E_TYPEMISMATCH, error, true);
+    }
     return status;
   }
 

@@ -25,7 +25,7 @@ class IDriverControl {
 
   virtual int32_t GetProperty(int32_t dispId, OleVariant& value, std::u16string& error) = 0;
   virtual int32_t PutProperty(int32_t dispId, const OleVariant& value, std::u16string& error) = 0;
-  virtual int32_t Invoke(int32_t dispId, std::span<const OleVariant> args, OleVariant& result,
+  virtual int32_t Invoke(int32_t dispId, std::span<OleVariant> args, OleVariant& result,
                          std::u16string& error) = 0;
 };
 

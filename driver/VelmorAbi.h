@@ -55,8 +55,11 @@ typedef struct VelmorControlVtbl {
   int32_t (*get_property)(void* self, int32_t dispid, VelmorValue* out);
   int32_t (*put_property)(void* self, int32_t dispid, const VelmorValue* value);
   // Calls an operation. args may be null when nargs is 0. The result is the
-  // operation's return value (the result code for the main control).
-  int32_t (*invoke)(void* self, int32_t dispid, const VelmorValue* args, uint32_t nargs,
+  // operation's return value (the result code for the main control). An
+  // argument the method fills (an out-argument of the 1C-interface control)
+  // is overwritten in place; its text then belongs to the control like any
+  // other text it hands out. The caller reads every argument back.
+  int32_t (*invoke)(void* self, int32_t dispid, VelmorValue* args, uint32_t nargs,
                     VelmorValue* result);
   // Text of the last failed access on this control (empty when none).
   const char16_t* (*error_description)(void* self);

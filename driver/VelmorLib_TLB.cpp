@@ -43,7 +43,8 @@ int32_t TVelmor::CallOperation(int32_t dispId) const {
 void TVelmor::CallValueMethod(int32_t dispId, const OleVariant& value) const {
   OleVariant result;
   std::u16string error;
-  int32_t status = control_->Invoke(dispId, {&value, 1}, result, error);
+  OleVariant arg = value;
+  int32_t status = control_->Invoke(dispId, {&arg, 1}, result, error);
   if (!Succeeded(status)) RaiseControlError(status, error);
 }
 

@@ -37,7 +37,7 @@ int32_t PutProperty(void* self, int32_t dispid, const VelmorValue* value) {
   }
 }
 
-int32_t Invoke(void* self, int32_t dispid, const VelmorValue* args, uint32_t nargs, VelmorValue* result) {
+int32_t Invoke(void* self, int32_t dispid, VelmorValue* args, uint32_t nargs, VelmorValue* result) {
   try {
     return Self(self)->Invoke(dispid, args, nargs, result);
   } catch (...) {

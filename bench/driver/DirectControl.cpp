@@ -18,7 +18,7 @@ class DirectControl final : public IDriverControl {
     stored_ = static_cast<int32_t>(value.RawInt());
     return 0;
   }
-  int32_t Invoke(int32_t, std::span<const OleVariant>, OleVariant& result, std::u16string&) override {
+  int32_t Invoke(int32_t, std::span<OleVariant>, OleVariant& result, std::u16string&) override {
     result = OleVariant::FromInteger(0);
     return 0;
   }

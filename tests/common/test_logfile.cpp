@@ -156,6 +156,9 @@ TEST_F(LogTest, CreatesOneMissingFolderLevelAndRetriesLater) {
   ASSERT_EQ(::mkdir((Dir + "/x").c_str(), 0755), 0);
   L.Info(u"kept");
   EXPECT_EQ(ReadLines(Dir + "/x/y/test.log"), std::vector<std::string>{kHeader + "[ INFO] kept"});
+  struct stat St {};
+  ASSERT_EQ(::stat((Dir + "/x/y").c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0700u);  // a created folder is the user's alone
   L.SetFileName("");
   L.Info(u"nowhere");  // no name: nothing opens, nothing fails
   EXPECT_FALSE(L.Opened());
@@ -191,6 +194,10 @@ TEST_F(LogTest, RollsOverIntoNumberedCopies) {
   EXPECT_EQ(ReadLines(Dir + "/L.2.log").size(), static_cast<std::size_t>(Lines));
   EXPECT_EQ(fs::file_size(F), 0u);
   EXPECT_FALSE(Exists(Dir + "/L.3.log"));
+  // The fresh file after a roll-over is the user's alone, like the first one.
+  struct stat St {};
+  ASSERT_EQ(::stat(F.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0600u);
 }
 
 TEST_F(LogTest, NoRollOverWithoutBothLimits) {

@@ -9,7 +9,7 @@
 #include "common/untTypes.h"
 #include "common/untUtil.h"
 #include "driver/Exceptions.h"
-#include "tests/commonqt/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace velmor::qt {
 namespace {

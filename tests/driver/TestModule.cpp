@@ -136,7 +136,7 @@ Control* Self(void* p) { return static_cast<Control*>(p); }
 void Release(void* self) { delete Self(self); }
 int32_t GetProperty(void* self, int32_t id, VelmorValue* out) { return Self(self)->Get(id, out); }
 int32_t PutProperty(void* self, int32_t id, const VelmorValue* v) { return Self(self)->Put(id, v); }
-int32_t Invoke(void* self, int32_t id, const VelmorValue* args, uint32_t nargs, VelmorValue* result) {
+int32_t Invoke(void* self, int32_t id, VelmorValue* args, uint32_t nargs, VelmorValue* result) {
   return Self(self)->Invoke(id, args, nargs, result);
 }
 const char16_t* ErrorDescription(void* self) { return Self(self)->Error(); }

@@ -137,7 +137,7 @@ int32_t RecordingControl::PutProperty(int32_t dispId, const OleVariant& value, s
   return VELMOR_S_OK;
 }
 
-int32_t RecordingControl::Invoke(int32_t dispId, std::span<const OleVariant> args, OleVariant& result,
+int32_t RecordingControl::Invoke(int32_t dispId, std::span<OleVariant> args, OleVariant& result,
                                  std::u16string& error) {
   std::unique_lock lock(mutex_);
   int32_t status = 0;

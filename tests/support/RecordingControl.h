@@ -45,7 +45,7 @@ class RecordingControl : public IDriverControl {
 
   int32_t GetProperty(int32_t dispId, OleVariant& value, std::u16string& error) override;
   int32_t PutProperty(int32_t dispId, const OleVariant& value, std::u16string& error) override;
-  int32_t Invoke(int32_t dispId, std::span<const OleVariant> args, OleVariant& result,
+  int32_t Invoke(int32_t dispId, std::span<OleVariant> args, OleVariant& result,
                  std::u16string& error) override;
 
   // Property values as the control holds them (not recorded).

@@ -8,7 +8,7 @@
 #include "common/LangUtils.h"
 #include "common/untTypes.h"
 #include "driver/Exceptions.h"
-#include "tests/commonqt/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace velmor {
 namespace {

@@ -13,7 +13,7 @@
 #include "common/VersionInfo.h"
 #include "common/untTestParams.h"
 #include "common/untVInfo.h"
-#include "tests/commonqt/TempDir.h"
+#include "tests/common/TempDir.h"
 
 namespace velmor {
 namespace {
