@@ -287,10 +287,13 @@ int32_t Control::RunOperation(int opIndex) {
     World::Session session(*world_);
     notice = world_->TakeNotice();
     if (auto scripted = world_->TakeScripted(name)) {
+      // The register answers the command with the scripted code; nothing
+      // is executed.
       code = *scripted;
-      if (code >= 0) {
-        request = std::string(1, '\xE0');
-        answer = std::string{'\xE0', static_cast<char>(code & 0xFF)};
+      const char cmd = static_cast<char>(CommandOf(name));
+      if (code >= 0 && cmd) {
+        request = std::string(1, cmd);
+        answer = std::string{cmd, static_cast<char>(code & 0xFF)};
       }
     } else {
       code = RunDeviceOperation(*this, opIndex, request, answer, extra);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/VelmorAbi.h"
@@ -71,6 +72,8 @@ class Control {
 // with the operations.
 int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::string& answer,
                        std::u16string& extraText);
+// The register's command byte of an operation (0 when it sends none).
+uint8_t CommandOf(std::string_view operation);
 // Text list of the serial ports that have a register.
 std::u16string PortNames(World& w);
 

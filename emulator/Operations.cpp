@@ -916,6 +916,11 @@ const std::map<std::string_view, OpDef>& OpTable() {
 
 }  // namespace
 
+uint8_t CommandOf(std::string_view operation) {
+  auto it = OpTable().find(operation);
+  return it == OpTable().end() ? 0 : it->second.cmd;
+}
+
 std::u16string PortNames(World& w) {
   std::u16string out;
   for (const auto& d : w.Devices()) {
