@@ -20,13 +20,20 @@ constexpr int32_t kFormatVersionId = 217;
 int32_t VtOf(PType t) {
   switch (t) {
     case PType::Integer:
-    case PType::Enum: return VELMOR_VT_INTEGER;
-    case PType::WideString: return VELMOR_VT_WIDESTRING;
-    case PType::WordBool: return VELMOR_VT_WORDBOOL;
-    case PType::Currency: return VELMOR_VT_CURRENCY;
-    case PType::Double: return VELMOR_VT_DOUBLE;
-    case PType::DateTime: return VELMOR_VT_DATETIME;
-    case PType::Variant: return VELMOR_VT_EMPTY;
+    case PType::Enum:
+      return VELMOR_VT_INTEGER;
+    case PType::WideString:
+      return VELMOR_VT_WIDESTRING;
+    case PType::WordBool:
+      return VELMOR_VT_WORDBOOL;
+    case PType::Currency:
+      return VELMOR_VT_CURRENCY;
+    case PType::Double:
+      return VELMOR_VT_DOUBLE;
+    case PType::DateTime:
+      return VELMOR_VT_DATETIME;
+    case PType::Variant:
+      return VELMOR_VT_EMPTY;
   }
   return VELMOR_VT_EMPTY;
 }
@@ -57,42 +64,60 @@ bool Convert(PType target, const VelmorValue& v, Slot& out) {
     case PType::Integer:
     case PType::Enum: {
       int64_t x;
-      if (isInt) x = v.i;
-      else if (v.type == VELMOR_VT_CURRENCY) x = std::llround(static_cast<double>(v.i) / 10000.0);
-      else if (isReal && std::isfinite(v.d)) x = std::llround(v.d);
+      if (isInt)
+        x = v.i;
+      else if (v.type == VELMOR_VT_CURRENCY)
+        x = std::llround(static_cast<double>(v.i) / 10000.0);
+      else if (isReal && std::isfinite(v.d))
+        x = std::llround(v.d);
       else if (v.type == VELMOR_VT_WIDESTRING) {
         if (!ParseInt(std::u16string_view(v.str ? v.str : u"", v.len), x)) return false;
-      } else return false;
+      } else
+        return false;
       if (x < std::numeric_limits<int32_t>::min() || x > std::numeric_limits<uint32_t>::max()) return false;
       out.i = static_cast<int32_t>(static_cast<uint32_t>(x));
       out.vt = VELMOR_VT_INTEGER;
       return true;
     }
     case PType::WordBool:
-      if (isInt || v.type == VELMOR_VT_CURRENCY) out.i = v.i != 0 ? -1 : 0;
-      else if (isReal) out.i = v.d != 0 ? -1 : 0;
-      else return false;
+      if (isInt || v.type == VELMOR_VT_CURRENCY)
+        out.i = v.i != 0 ? -1 : 0;
+      else if (isReal)
+        out.i = v.d != 0 ? -1 : 0;
+      else
+        return false;
       out.vt = VELMOR_VT_WORDBOOL;
       return true;
     case PType::Currency:
-      if (v.type == VELMOR_VT_CURRENCY) out.i = v.i;
-      else if (isInt) out.i = v.i * 10000;
-      else if (isReal && std::isfinite(v.d) && std::fabs(v.d) < 9e14) out.i = std::llround(v.d * 10000.0);
-      else return false;
+      if (v.type == VELMOR_VT_CURRENCY)
+        out.i = v.i;
+      else if (isInt)
+        out.i = v.i * 10000;
+      else if (isReal && std::isfinite(v.d) && std::fabs(v.d) < 9e14)
+        out.i = std::llround(v.d * 10000.0);
+      else
+        return false;
       out.vt = VELMOR_VT_CURRENCY;
       return true;
     case PType::Double:
     case PType::DateTime:
-      if (isReal) out.d = v.d;
-      else if (isInt) out.d = static_cast<double>(v.i);
-      else if (v.type == VELMOR_VT_CURRENCY) out.d = static_cast<double>(v.i) / 10000.0;
-      else return false;
+      if (isReal)
+        out.d = v.d;
+      else if (isInt)
+        out.d = static_cast<double>(v.i);
+      else if (v.type == VELMOR_VT_CURRENCY)
+        out.d = static_cast<double>(v.i) / 10000.0;
+      else
+        return false;
       out.vt = target == PType::Double ? VELMOR_VT_DOUBLE : VELMOR_VT_DATETIME;
       return true;
     case PType::WideString:
-      if (v.type == VELMOR_VT_WIDESTRING) out.s.assign(v.str ? v.str : u"", v.len);
-      else if (isInt) out.s = velmor::FromUtf8(std::to_string(v.i));
-      else return false;
+      if (v.type == VELMOR_VT_WIDESTRING)
+        out.s.assign(v.str ? v.str : u"", v.len);
+      else if (isInt)
+        out.s = velmor::FromUtf8(std::to_string(v.i));
+      else
+        return false;
       out.vt = VELMOR_VT_WIDESTRING;
       return true;
     case PType::Variant:
@@ -188,7 +213,9 @@ int32_t Control::GetProperty(int32_t dispid, VelmorValue* out) {
     int idx = PropIndexById(dispid);
     if (idx >= 0) slot = &slots_[idx];
   }
-  if (!slot) return Fail(VELMOR_E_MEMBERNOTFOUND, u"Неизвестный идентификатор свойства " + velmor::FromUtf8(std::to_string(dispid)));
+  if (!slot)
+    return Fail(VELMOR_E_MEMBERNOTFOUND,
+                u"Неизвестный идентификатор свойства " + velmor::FromUtf8(std::to_string(dispid)));
   error_.clear();
   out->type = slot->vt;
   switch (slot->vt) {
@@ -198,8 +225,12 @@ int32_t Control::GetProperty(int32_t dispid, VelmorValue* out) {
       out->len = static_cast<uint32_t>(out_.size());
       break;
     case VELMOR_VT_DOUBLE:
-    case VELMOR_VT_DATETIME: out->d = slot->d; break;
-    default: out->i = slot->i; break;
+    case VELMOR_VT_DATETIME:
+      out->d = slot->d;
+      break;
+    default:
+      out->i = slot->i;
+      break;
   }
   return VELMOR_S_OK;
 }
@@ -209,7 +240,8 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
   if (!value) return Fail(VELMOR_E_INVALIDARG, u"Не задано значение");
   if (kind_ == Kind::OneC) {
     if (dispid != kFormatVersionId)
-      return Fail(VELMOR_E_MEMBERNOTFOUND, u"Неизвестный идентификатор свойства " + velmor::FromUtf8(std::to_string(dispid)));
+      return Fail(VELMOR_E_MEMBERNOTFOUND,
+                  u"Неизвестный идентификатор свойства " + velmor::FromUtf8(std::to_string(dispid)));
     Slot s;
     if (!Convert(PType::Integer, *value, s)) return Fail(VELMOR_E_TYPEMISMATCH, u"Несовместимый тип значения");
     formatVersion_.i = s.i;
@@ -217,12 +249,16 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
     return VELMOR_S_OK;
   }
   int idx = PropIndexById(dispid);
-  if (idx < 0) return Fail(VELMOR_E_MEMBERNOTFOUND, u"Неизвестный идентификатор свойства " + velmor::FromUtf8(std::to_string(dispid)));
+  if (idx < 0)
+    return Fail(VELMOR_E_MEMBERNOTFOUND,
+                u"Неизвестный идентификатор свойства " + velmor::FromUtf8(std::to_string(dispid)));
   const PropInfo& pi = Info(static_cast<P>(idx));
-  if (pi.readOnly) return Fail(VELMOR_E_READONLY, u"Свойство " + velmor::FromUtf8(std::string(pi.name)) + u" только для чтения");
+  if (pi.readOnly)
+    return Fail(VELMOR_E_READONLY, u"Свойство " + velmor::FromUtf8(std::string(pi.name)) + u" только для чтения");
   Slot s;
   if (!Convert(pi.type, *value, s))
-    return Fail(VELMOR_E_TYPEMISMATCH, u"Несовместимый тип значения свойства " + velmor::FromUtf8(std::string(pi.name)));
+    return Fail(VELMOR_E_TYPEMISMATCH,
+                u"Несовместимый тип значения свойства " + velmor::FromUtf8(std::string(pi.name)));
   Slot& target = slots_[idx];
   target.i = s.i;
   target.d = s.d;

@@ -70,8 +70,7 @@ class Control {
 
 // Runs an operation of the main control inside a world session. Defined
 // with the operations.
-int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::string& answer,
-                       std::u16string& extraText);
+int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::string& answer, std::u16string& extraText);
 // The register's command byte of an operation (0 when it sends none).
 uint8_t CommandOf(std::string_view operation);
 // Text list of the serial ports that have a register.

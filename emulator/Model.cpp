@@ -41,8 +41,7 @@ FieldDef Ro(FieldDef f) {
 
 // A table of `count` fields where the given ones are set and the rest are
 // one-byte numeric parameters.
-TableDef Table(int number, std::u16string name, int rows, int count,
-               std::map<int, FieldDef> fields) {
+TableDef Table(int number, std::u16string name, int rows, int count, std::map<int, FieldDef> fields) {
   TableDef t;
   t.number = number;
   t.name = std::move(name);
@@ -70,16 +69,14 @@ std::vector<TableDef> BuildTables(const Profile& p) {
     TableDef pw = Table(2, u"Пароли кассиров и администраторов", 30, 2,
                         {{1, Int(u"Пароль", 4, 0, 99999999)}, {2, Str(u"Имя", 24)}});
     for (int r = 1; r <= 30; ++r) {
-      std::u16string name = r == 30   ? u"СИСТЕМНЫЙ АДМИНИСТРАТОР"
-                            : r == 29 ? u"АДМИНИСТРАТОР"
-                                      : u"КАССИР " + Num(r);
+      std::u16string name = r == 30 ? u"СИСТЕМНЫЙ АДМИНИСТРАТОР" : r == 29 ? u"АДМИНИСТРАТОР" : u"КАССИР " + Num(r);
       pw.rowDefaults.emplace_back(r, 1, r, u"");
       pw.rowDefaults.emplace_back(r, 2, 0, name);
     }
     t.push_back(std::move(pw));
   }
-  t.push_back(Table(3, u"Параметры дисплея", 1, 2,
-                    {{1, Int(u"Яркость", 1, 0, 15, 8)}, {2, Int(u"Контраст", 1, 0, 15, 8)}}));
+  t.push_back(
+      Table(3, u"Параметры дисплея", 1, 2, {{1, Int(u"Яркость", 1, 0, 15, 8)}, {2, Int(u"Контраст", 1, 0, 15, 8)}}));
   t.push_back(Table(4, u"Текст в чеке", 12, 1, {{1, Str(u"Строка", 48)}}));
   {
     TableDef pay = Table(5, u"Наименования типов оплаты", 16, 1, {{1, Str(u"Наименование", 24)}});
@@ -91,11 +88,10 @@ std::vector<TableDef> BuildTables(const Profile& p) {
     t.push_back(std::move(pay));
   }
   {
-    TableDef tax = Table(6, u"Налоговые ставки", 6, 2,
-                         {{1, Int(u"Ставка", 2, 0, 10000)}, {2, Str(u"Наименование", 24)}});
-    const std::pair<int, const char16_t*> rates[] = {{2000, u"НДС 20%"}, {1000, u"НДС 10%"},
-                                                     {0, u"НДС 0%"},     {0, u"БЕЗ НДС"},
-                                                     {2000, u"НДС 20/120"}, {1000, u"НДС 10/110"}};
+    TableDef tax =
+        Table(6, u"Налоговые ставки", 6, 2, {{1, Int(u"Ставка", 2, 0, 10000)}, {2, Str(u"Наименование", 24)}});
+    const std::pair<int, const char16_t*> rates[] = {{2000, u"НДС 20%"}, {1000, u"НДС 10%"},    {0, u"НДС 0%"},
+                                                     {0, u"БЕЗ НДС"},    {2000, u"НДС 20/120"}, {1000, u"НДС 10/110"}};
     for (int r = 0; r < 6; ++r) {
       tax.rowDefaults.emplace_back(r + 1, 1, rates[r].first, u"");
       tax.rowDefaults.emplace_back(r + 1, 2, 0, rates[r].second);
@@ -110,22 +106,20 @@ std::vector<TableDef> BuildTables(const Profile& p) {
   t.push_back(Table(8, u"Настройка шрифтов", 1, 2,
                     {{1, Int(u"Шрифт текста", 1, 1, fontCount, 1)},
                      {2, Int(u"Шрифт итога", 1, 1, fontCount, std::min(2, fontCount))}}));
-  t.push_back(Table(9, u"Формат чека", 1, 2,
-                    {{1, Int(u"Печатать заголовок", 1, 0, 1, 1)},
-                     {2, Int(u"Печатать реквизиты пользователя", 1, 0, 1, 1)}}));
+  t.push_back(
+      Table(9, u"Формат чека", 1, 2,
+            {{1, Int(u"Печатать заголовок", 1, 0, 1, 1)}, {2, Int(u"Печатать реквизиты пользователя", 1, 0, 1, 1)}}));
   t.push_back(Table(10, u"Параметры ФН и ФФД", 1, 32,
                     {{4, Int(u"Версия ФФД", 1, 1, 4, 4)},
                      {29, Int(u"Устанавливаемая версия ФФД", 1, 0, 4, 0)},
                      {32, Int(u"Признак перерегистрации", 1, 0, 1, 0)}}));
   t.push_back(Table(11, u"Параметры печати графики", 1, 2,
-                    {{1, Int(u"Первая линия", 2, 0, 1200, 1)},
-                     {2, Int(u"Последняя линия", 2, 0, 1200, 200)}}));
+                    {{1, Int(u"Первая линия", 2, 0, 1200, 1)}, {2, Int(u"Последняя линия", 2, 0, 1200, 200)}}));
   t.push_back(Table(12, u"Параметры отрезчика", 1, 1, {{1, Int(u"Тип отрезки", 1, 0, 1)}}));
   t.push_back(Table(13, u"Расширенные параметры регистрации", 1, 22,
                     {{21, Int(u"Дополнительные режимы работы", 1, 0, 255)},
                      {22, Int(u"Коды причин изменения сведений", 4, 0, 0xFFFFFFFFLL)}}));
-  t.push_back(Table(14, u"Параметры модуля обновления", 1, 1,
-                    {{1, Int(u"Состояние обновления", 1, 0, 255)}}));
+  t.push_back(Table(14, u"Параметры модуля обновления", 1, 1, {{1, Int(u"Состояние обновления", 1, 0, 255)}}));
   t.push_back(Table(15, u"Сервисные параметры", 1, 15,
                     {{7, Int(u"Узкая лента", 1, 0, 1)},
                      {10, Int(u"Таймаут ФН, с", 1, 0, 255, 30)},
@@ -180,8 +174,7 @@ std::vector<TableDef> BuildTables(const Profile& p) {
     t.push_back(Table(23, u"Параметры модема", 1, 1, {{1, Int(u"Режим", 1, 0, 2)}}));
   }
   if (p.automatTable) {
-    t.push_back(Table(p.automatTable, u"Встраиваемая и интернет техника", 1, 1,
-                      {{1, Str(u"Номер автомата", 20)}}));
+    t.push_back(Table(p.automatTable, u"Встраиваемая и интернет техника", 1, 1, {{1, Str(u"Номер автомата", 20)}}));
   }
   std::sort(t.begin(), t.end(), [](const TableDef& a, const TableDef& b) { return a.number < b.number; });
   return t;
@@ -373,8 +366,7 @@ const std::vector<std::string>& ProfileKeys() {
 }
 
 int BaudRateOfCode(int code) {
-  static constexpr int rates[kBaudCodeCount] = {2400,  4800,   9600,   19200,  38400,
-                                                57600, 115200, 230400, 460800, 921600};
+  static constexpr int rates[kBaudCodeCount] = {2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
   return code >= 0 && code < kBaudCodeCount ? rates[code] : 0;
 }
 

@@ -12,8 +12,8 @@ namespace velmor::emu {
 struct FieldDef {
   std::u16string name;
   bool isString = false;
-  int size = 1;           // bytes of a number, characters of a text
-  int64_t minValue = 0;   // numbers only (unsigned 32-bit range)
+  int size = 1;          // bytes of a number, characters of a text
+  int64_t minValue = 0;  // numbers only (unsigned 32-bit range)
   int64_t maxValue = 255;
   int64_t defInt = 0;
   std::u16string defStr;

@@ -57,8 +57,7 @@ const VelmorControlVtbl kVtbl = {Release, GetProperty, PutProperty, Invoke, Erro
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int32_t VelmorCreateObject(const char* class_id,
-                                                                             VelmorControl* out) {
+extern "C" __attribute__((visibility("default"))) int32_t VelmorCreateObject(const char* class_id, VelmorControl* out) {
   if (!out) return VELMOR_E_INVALIDARG;
   out->vtbl = nullptr;
   out->self = nullptr;

@@ -108,11 +108,16 @@ int OperatorOf(const Ctx& x, int64_t password) {
 
 u16string ModeText(int mode) {
   switch (mode) {
-    case 2: return u"Открытая смена, 24 часа не кончились";
-    case 3: return u"Открытая смена, 24 часа кончились";
-    case 4: return u"Закрытая смена";
-    case 8: return u"Открытый документ";
-    default: return u"Неизвестный режим";
+    case 2:
+      return u"Открытая смена, 24 часа не кончились";
+    case 3:
+      return u"Открытая смена, 24 часа кончились";
+    case 4:
+      return u"Закрытая смена";
+    case 8:
+      return u"Открытый документ";
+    default:
+      return u"Неизвестный режим";
   }
 }
 
@@ -300,7 +305,8 @@ int SetSerialNumber(Ctx& x) {
   const u16string s = x.c.S(P::SerialNumber);
   const bool unset = std::all_of(x.dev->serial.begin(), x.dev->serial.end(), [](char16_t ch) { return ch == u'0'; });
   if (!unset) return rc::WrongMode;
-  if (s.empty() || s.size() > 16 || !std::all_of(s.begin(), s.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
+  if (s.empty() || s.size() > 16 ||
+      !std::all_of(s.begin(), s.end(), [](char16_t ch) { return ch >= u'0' && ch <= u'9'; }))
     return rc::BadParams;
   x.dev->serial = u16string(16 - s.size(), u'0') + s;
   if (Prof(x).fnTable) x.dev->Field(Prof(x).fnTable, 1, 1)->s = x.dev->serial;
@@ -490,7 +496,8 @@ int WriteTable(Ctx& x) {
       std::string digits = velmor::ToUtf8(s);
       digits.erase(0, digits.find_first_not_of(' '));
       digits.erase(digits.find_last_not_of(' ') + 1);
-      if (digits.empty() || digits.size() > 10 || !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
+      if (digits.empty() || digits.size() > 10 ||
+          !std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) {
         x.extra = u"не число";
         return rc::BadParams;
       }
@@ -549,7 +556,8 @@ int GetFontMetrics(Ctx& x) {
   x.c.Set(P::CharHeight, f.charHeight);
   x.c.Set(P::FontCount, static_cast<int64_t>(Prof(x).fonts.size()));
   x.reqData = Le(font, 1);
-  x.ansData = Le(f.printWidth, 2) + Le(f.charWidth, 1) + Le(f.charHeight, 1) + Le(static_cast<int64_t>(Prof(x).fonts.size()), 1);
+  x.ansData = Le(f.printWidth, 2) + Le(f.charWidth, 1) + Le(f.charHeight, 1) +
+              Le(static_cast<int64_t>(Prof(x).fonts.size()), 1);
   return rc::Ok;
 }
 
@@ -754,14 +762,19 @@ bool ParseHex(std::u16string_view text, std::string& out) {
   int half = -1;
   for (char16_t ch : text) {
     int v;
-    if (ch >= u'0' && ch <= u'9') v = ch - u'0';
-    else if (ch >= u'A' && ch <= u'F') v = ch - u'A' + 10;
-    else if (ch >= u'a' && ch <= u'f') v = ch - u'a' + 10;
+    if (ch >= u'0' && ch <= u'9')
+      v = ch - u'0';
+    else if (ch >= u'A' && ch <= u'F')
+      v = ch - u'A' + 10;
+    else if (ch >= u'a' && ch <= u'f')
+      v = ch - u'a' + 10;
     else if (ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n') {
       if (half >= 0) return false;  // a lone digit
       continue;
-    } else return false;
-    if (half < 0) half = v;
+    } else
+      return false;
+    if (half < 0)
+      half = v;
     else {
       out.push_back(static_cast<char>(half * 16 + v));
       half = -1;
@@ -850,7 +863,7 @@ int ExchangeBytes(Ctx& x, std::string& request, std::string& answer) {
   request = cmd;
   const int result = RawCommand(x, cmd, answer);
   x.c.SetStr(P::TransferBytes, conversion == 1 ? velmor::FromUtf8(velmor::BinUtils::StrToHex(answer))
-                                                : velmor::Cp1251::ToUnicode(answer));
+                                               : velmor::Cp1251::ToUnicode(answer));
   return result;
 }
 

@@ -7,19 +7,19 @@
 namespace velmor::emu {
 namespace {
 
-constexpr PType ro_type_Integer = PType::Integer;
-constexpr PType ro_type_WideString = PType::WideString;
-constexpr PType ro_type_WordBool = PType::WordBool;
-constexpr PType ro_type_Currency = PType::Currency;
-constexpr PType ro_type_Double = PType::Double;
-constexpr PType ro_type_DateTime = PType::DateTime;
-constexpr PType ro_type_Enum = PType::Enum;
-constexpr PType ro_type_Variant = PType::Variant;
-constexpr bool access_ro = true;
-constexpr bool access_rw = false;
+constexpr PType kTypeInteger = PType::Integer;
+constexpr PType kTypeWideString = PType::WideString;
+constexpr PType kTypeWordBool = PType::WordBool;
+constexpr PType kTypeCurrency = PType::Currency;
+constexpr PType kTypeDouble = PType::Double;
+constexpr PType kTypeDateTime = PType::DateTime;
+constexpr PType kTypeEnum = PType::Enum;
+constexpr PType kTypeVariant = PType::Variant;
+constexpr bool kAccessro = true;
+constexpr bool kAccessrw = false;
 
 const std::array<PropInfo, kPropCount> kProps = {{
-#define VELMOR_PROP(Name, DispId, Type, Access) {#Name, DispId, ro_type_##Type, access_##Access},
+#define VELMOR_PROP(Name, DispId, Type, Access) {#Name, DispId, kType##Type, kAccess##Access},
 #define VELMOR_OP(Name, DispId)
 #include VELMOR_EMU_CATALOGUE
 #undef VELMOR_PROP
@@ -56,8 +56,8 @@ const Index& TheIndex() {
 
 template <typename K>
 int Find(const std::vector<std::pair<K, int>>& v, K key) {
-  auto it = std::lower_bound(v.begin(), v.end(), key,
-                             [](const std::pair<K, int>& a, const K& k) { return a.first < k; });
+  auto it =
+      std::lower_bound(v.begin(), v.end(), key, [](const std::pair<K, int>& a, const K& k) { return a.first < k; });
   return it != v.end() && it->first == key ? it->second : -1;
 }
 

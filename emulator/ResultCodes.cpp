@@ -84,14 +84,14 @@ constexpr Entry kCodes[] = {
 }  // namespace
 
 bool HasResultText(int code) {
-  auto it = std::lower_bound(std::begin(kCodes), std::end(kCodes), code,
-                             [](const Entry& e, int c) { return e.code < c; });
+  auto it =
+      std::lower_bound(std::begin(kCodes), std::end(kCodes), code, [](const Entry& e, int c) { return e.code < c; });
   return it != std::end(kCodes) && it->code == code;
 }
 
 std::u16string ResultText(int code) {
-  auto it = std::lower_bound(std::begin(kCodes), std::end(kCodes), code,
-                             [](const Entry& e, int c) { return e.code < c; });
+  auto it =
+      std::lower_bound(std::begin(kCodes), std::end(kCodes), code, [](const Entry& e, int c) { return e.code < c; });
   if (it != std::end(kCodes) && it->code == code) return it->text;
   return code < 0 ? u"Ошибка драйвера" : u"Неизвестная ошибка";
 }

@@ -9,17 +9,17 @@ namespace velmor::emu {
 namespace rc {
 inline constexpr int Ok = 0;
 // Device codes.
-inline constexpr int BadParams = 0x33;          // 51
-inline constexpr int NotSupported = 0x37;       // 55
-inline constexpr int PrintBufferFull = 0x4B;    // 75
-inline constexpr int Shift24Over = 0x4E;        // 78
-inline constexpr int WrongPassword = 0x4F;      // 79
-inline constexpr int PrintingBusy = 0x50;       // 80
-inline constexpr int NoTable = 0x5D;            // 93
-inline constexpr int NoCutter = 0x71;           // 113
-inline constexpr int WrongMode = 0x73;          // 115
-inline constexpr int DateNotConfirmed = 0xC0;   // 192
-inline constexpr int DateMismatch = 0xC1;       // 193
+inline constexpr int BadParams = 0x33;         // 51
+inline constexpr int NotSupported = 0x37;      // 55
+inline constexpr int PrintBufferFull = 0x4B;   // 75
+inline constexpr int Shift24Over = 0x4E;       // 78
+inline constexpr int WrongPassword = 0x4F;     // 79
+inline constexpr int PrintingBusy = 0x50;      // 80
+inline constexpr int NoTable = 0x5D;           // 93
+inline constexpr int NoCutter = 0x71;          // 113
+inline constexpr int WrongMode = 0x73;         // 115
+inline constexpr int DateNotConfirmed = 0xC0;  // 192
+inline constexpr int DateMismatch = 0xC1;      // 193
 // Driver codes.
 inline constexpr int NoLink = -1;
 inline constexpr int PortBusy = -3;

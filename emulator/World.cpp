@@ -383,7 +383,7 @@ World::Session::~Session() {
 
 namespace {
 bool StatFile(const fs::path& p, int64_t& mtime, int64_t& size, int64_t& ino) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(p.c_str(), &st) != 0) return false;
   mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   size = st.st_size;

@@ -8,11 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "emulator/Model.h"
 
@@ -42,10 +41,10 @@ struct Device {
   // Identity and state.
   std::u16string serial;
   std::u16string fnSerial;
-  int fnLifeState = 1;  // ready for fiscalization
-  int64_t clockOffset = 0;  // seconds ahead of the local clock
+  int fnLifeState = 1;             // ready for fiscalization
+  int64_t clockOffset = 0;         // seconds ahead of the local clock
   std::optional<int> pendingDate;  // day number set by SetDate, not confirmed yet
-  int sessionNumber = 0;  // the last closed shift
+  int sessionNumber = 0;           // the last closed shift
   bool sessionOpen = false;
   int64_t sessionOpenedAt = 0;  // device clock, seconds
   bool receiptOpen = false;

@@ -63,14 +63,22 @@ TEST_F(EmuTest, FlagsAndTheirBooleansAgreeBitForBit) {
     for (int pass = 0; pass < 2; ++pass) {
       ASSERT_EQ(pass == 0 ? d->GetECRStatus() : d->GetShortECRStatus(), 0);
       ASSERT_EQ(d->ECRFlags(), flags);
-      const bool derived[16] = {d->JournalRibbonIsPresent(),     d->ReceiptRibbonIsPresent(),
-                                d->SlipDocumentIsMoving(),       d->SlipDocumentIsPresent(),
-                                d->PointPosition(),              d->EKLZIsPresent(),
-                                d->JournalRibbonOpticalSensor(), d->ReceiptRibbonOpticalSensor(),
-                                d->JournalRibbonLever(),         d->ReceiptRibbonLever(),
-                                d->LidPositionSensor(),          d->IsDrawerOpen(),
-                                d->IsEKLZOverflow(),             d->QuantityPointPosition(),
-                                d->PresenterIn(),                d->PresenterOut()};
+      const bool derived[16] = {d->JournalRibbonIsPresent(),
+                                d->ReceiptRibbonIsPresent(),
+                                d->SlipDocumentIsMoving(),
+                                d->SlipDocumentIsPresent(),
+                                d->PointPosition(),
+                                d->EKLZIsPresent(),
+                                d->JournalRibbonOpticalSensor(),
+                                d->ReceiptRibbonOpticalSensor(),
+                                d->JournalRibbonLever(),
+                                d->ReceiptRibbonLever(),
+                                d->LidPositionSensor(),
+                                d->IsDrawerOpen(),
+                                d->IsEKLZOverflow(),
+                                d->QuantityPointPosition(),
+                                d->PresenterIn(),
+                                d->PresenterOut()};
       for (int b = 0; b < 16; ++b) EXPECT_EQ(derived[b], ((flags >> b) & 1) != 0) << "flags " << flags << " bit " << b;
     }
   }
@@ -83,8 +91,8 @@ TEST_F(EmuTest, ModeFollowsTheShiftState) {
     bool receipt;
     int mode;
   };
-  for (const Case c : {Case{false, 0, false, 4}, Case{true, 1, false, 2}, Case{true, 25, false, 3},
-                       Case{true, 1, true, 8}}) {
+  for (const Case c :
+       {Case{false, 0, false, 4}, Case{true, 1, false, 2}, Case{true, 25, false, 3}, Case{true, 1, true, 8}}) {
     EditState([&](nlohmann::json& s) {
       auto& dev = Device(s, "com1");
       dev["sessionOpen"] = c.open;

@@ -26,8 +26,10 @@ TEST_F(EmuTest, CreationFailsOnRequest) {
                         {nullptr, {{"failCreate", "Velmor1C30"}}, false, true},
                         {nullptr, nlohmann::json::object(), false, false}};
   for (const Case& c : cases) {
-    if (c.env) ::setenv("VELMOR_EMU_FAIL_CREATE", c.env, 1);
-    else ::unsetenv("VELMOR_EMU_FAIL_CREATE");
+    if (c.env)
+      ::setenv("VELMOR_EMU_FAIL_CREATE", c.env, 1);
+    else
+      ::unsetenv("VELMOR_EMU_FAIL_CREATE");
     fs::remove(Dir() / "switches.json");
     if (!c.file.is_null()) WriteSwitches(Dir(), c.file);
     auto creates = [](const char* cls) {

@@ -121,18 +121,18 @@ TEST_P(BadWriteTest, IsRefusedAndChangesNothing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writes, BadWriteTest,
-    ::testing::Values(BadWrite{"above the maximum", 17, 1, 66, false, u"", 12, 51},
-                      BadWrite{"below the minimum", 1, 1, 1, false, u"", 0, 51},
-                      BadWrite{"negative into an unsigned byte", 1, 1, 3, false, u"", -1, 51},
-                      BadWrite{"text that is no number", 1, 1, 3, true, u"abc", 0, 51},
-                      BadWrite{"number with a sign", 1, 1, 3, true, u"-1", 0, 51},
-                      BadWrite{"text longer than the field", 18, 1, 12, true, u"1234567890123", 0, 51},
-                      BadWrite{"a field the register writes itself", 18, 1, 1, true, u"1", 0, 51},
-                      BadWrite{"a row the table lacks", 2, 31, 1, false, u"", 5, 51},
-                      BadWrite{"a field the table lacks", 1, 1, 9, false, u"", 1, 93},
-                      BadWrite{"a table the model lacks", 99, 1, 1, false, u"", 1, 93}));
+INSTANTIATE_TEST_SUITE_P(Writes, BadWriteTest,
+                         ::testing::Values(BadWrite{"above the maximum", 17, 1, 66, false, u"", 12, 51},
+                                           BadWrite{"below the minimum", 1, 1, 1, false, u"", 0, 51},
+                                           BadWrite{"negative into an unsigned byte", 1, 1, 3, false, u"", -1, 51},
+                                           BadWrite{"text that is no number", 1, 1, 3, true, u"abc", 0, 51},
+                                           BadWrite{"number with a sign", 1, 1, 3, true, u"-1", 0, 51},
+                                           BadWrite{"text longer than the field", 18, 1, 12, true, u"1234567890123", 0,
+                                                    51},
+                                           BadWrite{"a field the register writes itself", 18, 1, 1, true, u"1", 0, 51},
+                                           BadWrite{"a row the table lacks", 2, 31, 1, false, u"", 5, 51},
+                                           BadWrite{"a field the table lacks", 1, 1, 9, false, u"", 1, 93},
+                                           BadWrite{"a table the model lacks", 99, 1, 1, false, u"", 1, 93}));
 
 TEST_F(EmuTest, InitTableRestoresFactoryValues) {
   auto d = Com1();
