@@ -6,6 +6,7 @@
 #include "common/qt/Dialogs.h"
 #include "common/qt/Tag.h"
 #include "common/qt/untUtilQt.h"
+#include "common/untTestParams.h"
 #include "testprogram/PageCatalogue.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/fmuAbout.h"
@@ -174,6 +175,7 @@ TfmMain::~TfmMain() {
   FPage = nullptr;
   FPages.reset();
   FreeDriver();
+  FreeTestParams();
 }
 
 void TfmMain::CreateControls() {
@@ -221,6 +223,7 @@ void TfmMain::CreateControls() {
 
   pnlSite = new QWidget(Splitter);
   pnlSite->setObjectName("pnlSite");
+  pnlSite->setMinimumWidth(60);
   auto* site = new QVBoxLayout(pnlSite);
   site->setContentsMargins(0, 0, 0, 0);
   Splitter->addWidget(pnlSite);
