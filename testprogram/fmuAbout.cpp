@@ -1,5 +1,6 @@
 #include "testprogram/fmuAbout.h"
 
+#include "common/qt/Dialogs.h"
 #include "testprogram/PageSupport.h"
 
 #include <QDesktopServices>
@@ -19,11 +20,6 @@ namespace {
 TUrlOpener& Opener() {
   static TUrlOpener opener;
   return opener;
-}
-
-std::function<void(TfmAbout&)>& Runner() {
-  static std::function<void(TfmAbout&)> runner;
-  return runner;
 }
 
 // A label that reports clicks, for the web address.
@@ -57,8 +53,6 @@ QPixmap Emblem() {
 }  // namespace
 
 void SetUrlOpener(TUrlOpener opener) { Opener() = std::move(opener); }
-
-void SetAboutBoxRunner(std::function<void(TfmAbout&)> runner) { Runner() = std::move(runner); }
 
 TfmAbout::TfmAbout(QWidget* parent) : QDialog(parent), TBaseForm(this) {
   setObjectName("fmAbout");
@@ -144,10 +138,7 @@ void ShowAboutBox(QWidget* parent, const QString& Caption, const QStringList& Li
   auto box = std::make_unique<TfmAbout>(parent);
   box->lblVersionDrv2->setText(DriverExists() ? Q(Driver()->DriverVersion()) : QString());
   box->lblVersionTest2->setText(ModuleVersionText());
-  if (Runner())
-    Runner()(*box);
-  else
-    box->exec();
+  qt::ExecDialog(*box);
 }
 
 }  // namespace velmor

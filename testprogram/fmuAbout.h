@@ -40,14 +40,10 @@ class TfmAbout : public QDialog, public TBaseForm {
   void lblURLClick();
 };
 
-// Fills and shows the about box modally above parent. Caption and Lines are
-// accepted for the callers' sake; the box shows its own texts. The driver's
-// version is shown only when the driver object exists already: the box never
-// creates it.
+// Fills and shows the about box modally above parent (through the dialog
+// seam of the Qt layer). Caption and Lines are accepted for the callers' sake;
+// the box shows its own texts. The driver's version is shown only when the
+// driver object exists already: the box never creates it.
 void ShowAboutBox(QWidget* parent, const QString& Caption, const QStringList& Lines);
-
-// Hook for tests: called with the filled box instead of running it modally
-// when set.
-void SetAboutBoxRunner(std::function<void(TfmAbout&)> runner);
 
 }  // namespace velmor

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -47,9 +48,11 @@ class FakeDialogs : public qt::IDialogs {
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   QString ExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-  int ExecDialog(QDialog&) override { return 0; }
+  int ExecDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : 0; }
 
   std::vector<Box> boxes;
+  // Answers modal dialogs (rejected when not set).
+  std::function<int(QDialog&)> onExec;
 };
 
 class ProbantTest : public ::testing::Test {

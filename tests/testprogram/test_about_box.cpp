@@ -13,20 +13,21 @@ namespace {
 class AboutBox : public ProbantTest {
  protected:
   void TearDown() override {
-    SetAboutBoxRunner(nullptr);
     SetUrlOpener(nullptr);
     ProbantTest::TearDown();
   }
   // Shows the box and keeps what it showed.
   void Show() {
-    SetAboutBoxRunner([this](TfmAbout& box) {
+    dialogs.onExec = [this](QDialog& dialog) {
+      auto& box = dynamic_cast<TfmAbout&>(dialog);
       shown = true;
       driverVersion = box.lblVersionDrv2->text();
       testVersion = box.lblVersionTest2->text();
       caption = box.windowTitle();
       QTest::mouseClick(box.lblURL, Qt::LeftButton);
       EXPECT_TRUE(box.btnOK->isDefault());
-    });
+      return static_cast<int>(QDialog::Accepted);
+    };
     ShowAboutBox(nullptr, "Тест Tarvik", {"Версия теста: 1.2.3 (64-bit)"});
   }
   bool shown = false;

@@ -7,6 +7,7 @@
 #include "driver/VelmorAbi.h"
 #include "driver/untDriver.h"
 #include "testprogram/PageCatalogue.h"
+#include "testprogram/fmuAbout.h"
 #include "testprogram/fmuMain.h"
 #include "tests/testprogram/ProbantTesting.h"
 
@@ -362,6 +363,21 @@ TEST_F(MainWindow, PropertiesButtonRereadsPasswordAndRefreshesTheShownPage) {
   Ctl().ClearJournal();
   w.miShowProperties->trigger();
   EXPECT_EQ(Ctl().Calls(), std::vector<std::string>{"ShowProperties"});
+}
+
+TEST_F(MainWindow, AboutMenuShowsTheBoxAboveTheWindowWithTheDriversVersion) {
+  Ctl().SetStr("DriverVersion", u"4.13.0.594");
+  TfmMain w;
+  QString driverVersion;
+  QWidget* parent = nullptr;
+  dialogs.onExec = [&](QDialog& box) {
+    parent = box.parentWidget();
+    driverVersion = dynamic_cast<TfmAbout&>(box).lblVersionDrv2->text();
+    return static_cast<int>(QDialog::Accepted);
+  };
+  w.miAbout->trigger();
+  EXPECT_EQ(parent, &w);
+  EXPECT_EQ(driverVersion, "4.13.0.594");
 }
 
 }  // namespace
