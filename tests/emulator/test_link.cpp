@@ -161,6 +161,9 @@ TEST_F(EmuTest, PropertiesKeepTheirValuesAndReadOnlyOnesRefuseWrites) {
   EXPECT_DOUBLE_EQ(d->Date(), 46000.0);
   EXPECT_THROW(d->SetProperty(velmor::dispid::ResultCode, velmor::OleVariant::FromInteger(5)), velmor::Exception);
   EXPECT_THROW(d->SetProperty(123456, velmor::OleVariant::FromInteger(5)), velmor::Exception);
+  // The table editor's value methods are accepted without a window.
+  EXPECT_NO_THROW(d->SetIsString(true));
+  EXPECT_NO_THROW(d->SetFieldSize(10));
   EXPECT_EQ(d->DriverVersion(), u"4.13.0.594");
   EXPECT_EQ(d->DriverMajorVersion(), 4);
   EXPECT_EQ(d->DriverMinorVersion(), 13);
