@@ -321,7 +321,9 @@ void TfmDeviceStatus::btnDriverVersionClick() {
 void TfmDeviceStatus::btnTablesClick() {
   TButtonBracket bracket(*this);
   const auto d = Driver();
-  d->set_ParentWnd(static_cast<int32_t>(winId()));
+  // The handle of the window the page lives in (a child would need a native
+  // window of its own).
+  d->set_ParentWnd(static_cast<int32_t>(window()->winId()));
   d->ShowTablesDlg();
 }
 

@@ -234,7 +234,7 @@ TEST_F(DeviceStatus, ResetAndTablesKeepTheMemo) {
   Click(&page, "btnTables");
   EXPECT_EQ(MemoText(), "report");
   EXPECT_EQ(Ctl().Calls(), (std::vector<std::string>{"ResetECR", "ShowTablesDlg"}));
-  EXPECT_EQ(Ctl().Value("ParentWnd").ToInteger(), static_cast<int32_t>(page.winId()));
+  EXPECT_EQ(Ctl().Value("ParentWnd").ToInteger(), static_cast<int32_t>(page.window()->winId()));
 }
 
 }  // namespace

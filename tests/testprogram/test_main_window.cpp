@@ -3,6 +3,7 @@
 // language menu.
 #include "common/LangUtils.h"
 #include "common/VersionInfo.h"
+#include "common/qt/Translation.h"
 #include "common/qt/untUtilQt.h"
 #include "driver/VelmorAbi.h"
 #include "driver/untDriver.h"
@@ -363,6 +364,17 @@ TEST_F(MainWindow, PropertiesButtonRereadsPasswordAndRefreshesTheShownPage) {
   Ctl().ClearJournal();
   w.miShowProperties->trigger();
   EXPECT_EQ(Ctl().Calls(), std::vector<std::string>{"ShowProperties"});
+}
+
+TEST_F(MainWindow, EnglishCatalogueTranslatesSectionsButNotTheLastOne) {
+  ASSERT_GT(qt::LoadTranslations(QCoreApplication::applicationDirPath() + "/locale", "en"), 0);
+  {
+    TfmMain w;
+    EXPECT_EQ(w.ListBox->item(0)->text(), "  01. Status");
+    EXPECT_EQ(w.ListBox->item(10)->text(), "  11. Other");
+    EXPECT_EQ(w.ListBox->item(11)->text(), "  12. Tallix");
+  }
+  qt::UnloadTranslations();
 }
 
 TEST_F(MainWindow, AboutMenuShowsTheBoxAboveTheWindowWithTheDriversVersion) {
