@@ -3,6 +3,7 @@
 #pragma once
 
 #include "testprogram/fiscalstorage/untFNReport.h"
+#include "driver/VelmorLib_TLB.h"
 #include "testprogram/untPages.h"
 
 #include <QLineEdit>
