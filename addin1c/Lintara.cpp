@@ -8,8 +8,7 @@ namespace {
 struct TRegistration {
   TRegistration() noexcept {
     try {
-      lintara::RegisterExtention30(lintara::RegisteredClasses(),
-                                   lintara::BuildProfile.ClassName);
+      lintara::RegisterExtention30(lintara::RegisteredClasses(), lintara::BuildProfile);
     } catch (...) {
       // No class registered: GetClassNames lists none, GetClassObject finds none.
     }

@@ -461,9 +461,13 @@ long TV8UserObject::GetNMethods() {
 long TV8UserObject::FindMethod(const char16_t* wsMethodName) {
   V8_GUARDED(-1, {
     long n = -1;
-    if (ClassReg)
+    if (ClassReg) {
       n = FindByName(ClassReg->MethList, wsMethodName, &TMethReg::MethNameLoc,
                      &TMethReg::MethName);
+      for (long i = 0; n < 0 && wsMethodName && i < ClassReg->MethCount(); ++i)
+        for (const std::u16string& alias : ClassReg->MethList[static_cast<size_t>(i)]->MethNameAliases)
+          if (alias == wsMethodName) n = i;
+    }
     AddinLogDebug(u"_FindMethod: " + velmor::FromUtf8(std::to_string(n)));
     return n;
   })

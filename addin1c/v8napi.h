@@ -274,6 +274,8 @@ class TDefParamList {
 struct TMethReg {
   std::u16string MethName;     // English
   std::u16string MethNameLoc;  // localised
+  // Further spellings FindMethod accepts (never handed out as names).
+  std::vector<std::u16string> MethNameAliases;
   bool IsFunction = false;
   long ParamCount = 0;
   TDefParamList DefParams;
