@@ -1,6 +1,7 @@
 // The operations of the emulated driver: the link to a register, the register's
 // own commands, and the raw exchange.
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <string>
@@ -9,40 +10,12 @@
 #include "common/BinUtils.h"
 #include "common/Cp1251.h"
 #include "common/Utf.h"
-#include "emulator/Control.h"
-#include "emulator/ResultCodes.h"
+#include "emulator/OpSupport.h"
 
 namespace velmor::emu {
 namespace {
 
 using std::u16string;
-
-enum Flags : int {
-  kDevice = 1,    // needs a register answering at the current link
-  kOperator = 2,  // the command carries the operator password
-  kAdmin = 4,     // only the system administrator's password is accepted
-};
-
-struct Ctx {
-  Control& c;
-  World& w;
-  Device* dev = nullptr;
-  uint8_t cmd = 0;
-  std::string reqData;  // parameters after the command byte (and password)
-  std::string ansData;  // answer bytes after the command and result bytes
-  u16string extra;      // detail appended to the result text
-};
-
-u16string U(std::string_view s) { return velmor::FromUtf8(s); }
-u16string Num(int64_t n) { return U(std::to_string(n)); }
-
-std::string Le(int64_t v, int bytes) {
-  std::string s;
-  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  return s;
-}
-
-const Profile& Prof(const Ctx& x) { return *x.dev->profile; }
 
 // ------------------------------------------------------------ the link
 
@@ -869,14 +842,14 @@ int ExchangeBytes(Ctx& x, std::string& request, std::string& answer) {
 
 // ------------------------------------------------------------ the table of operations
 
-struct OpDef {
-  uint8_t cmd;
-  int flags;
-  int (*fn)(Ctx&);
-};
+// Rows added by the other files of operations, at load time.
+std::vector<OpRow>& ExtraRows() {
+  static std::vector<OpRow> rows;
+  return rows;
+}
 
-const std::map<std::string_view, OpDef>& OpTable() {
-  static const std::map<std::string_view, OpDef> table = {
+std::map<std::string_view, OpDef> BuildTable() {
+  std::map<std::string_view, OpDef> table = {
       {"Connect", {0x10, kDevice, Connect}},
       {"WaitConnection", {0x10, kDevice, Connect}},
       {"Disconnect", {0, 0, Disconnect}},
@@ -924,10 +897,26 @@ const std::map<std::string_view, OpDef>& OpTable() {
       {"CutCheck", {0x25, kDevice | kOperator, CutCheck}},
       {"ExchangeBytes", {0, kDevice, nullptr}},
   };
+  for (const OpRow& row : ExtraRows()) {
+    if (!table.insert(row).second) std::abort();  // two files answer one operation
+  }
+  return table;
+}
+
+const std::map<std::string_view, OpDef>& OpTable() {
+  static const std::map<std::string_view, OpDef> table = BuildTable();
   return table;
 }
 
 }  // namespace
+
+OpRegistrar::OpRegistrar(std::initializer_list<OpRow> rows) {
+  ExtraRows().insert(ExtraRows().end(), rows.begin(), rows.end());
+}
+
+int LinkDevice(Ctx& x, bool anyBaud) { return Link(x, anyBaud); }
+
+int PrintLines(Ctx& x, std::vector<u16string> lines) { return Print(x, std::move(lines)); }
 
 uint8_t CommandOf(std::string_view operation) {
   auto it = OpTable().find(operation);

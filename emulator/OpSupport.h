@@ -1,0 +1,73 @@
+// What the files of operations share: the context of one operation, small
+// encoders, and the hook through which a file adds its operations to the
+// module's table.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "common/Utf.h"
+#include "emulator/Control.h"
+#include "emulator/Model.h"
+#include "emulator/ResultCodes.h"
+
+namespace velmor::emu {
+
+enum Flags : int {
+  kDevice = 1,    // needs a register answering at the current link
+  kOperator = 2,  // the command carries the operator password
+  kAdmin = 4,     // only the system administrator's password is accepted
+};
+
+struct Ctx {
+  Control& c;
+  World& w;
+  Device* dev = nullptr;
+  uint8_t cmd = 0;
+  std::string reqData;  // parameters after the command byte (and password)
+  std::string ansData;  // answer bytes after the command and result bytes
+  std::u16string extra; // detail appended to the result text
+};
+
+inline std::u16string U(std::string_view s) { return velmor::FromUtf8(s); }
+inline std::u16string Num(int64_t n) { return U(std::to_string(n)); }
+
+// The lowest `bytes` bytes of v, least significant first.
+inline std::string Le(int64_t v, int bytes) {
+  std::string s;
+  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  return s;
+}
+
+inline const Profile& Prof(const Ctx& x) { return *x.dev->profile; }
+
+// One operation: the register's command byte (0 when it sends none), its
+// flags, and the function that does the work inside a world session. The
+// device is linked and the password checked before fn runs, by the flags.
+struct OpDef {
+  uint8_t cmd;
+  int flags;
+  int (*fn)(Ctx&);
+};
+
+using OpRow = std::pair<std::string_view, OpDef>;
+
+// A file of operations adds its rows at load time:
+//   const OpRegistrar kFiscalOps{{"FNGetStatus", {0xFF, kDevice | kOperator, FNGetStatus}}, ...};
+// A name that is already in the table is an error of the module's build and
+// aborts loading, so two files never answer one operation.
+struct OpRegistrar {
+  OpRegistrar(std::initializer_list<OpRow> rows);
+};
+
+// Shared steps of the base operations.
+// Links the control to the register at its current connection settings.
+int LinkDevice(Ctx& x, bool anyBaud = false);
+// Prints lines on the device's tape.
+int PrintLines(Ctx& x, std::vector<std::u16string> lines);
+
+}  // namespace velmor::emu
