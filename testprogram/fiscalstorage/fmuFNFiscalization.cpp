@@ -1,0 +1,573 @@
+#include "testprogram/fiscalstorage/fmuFNFiscalization.h"
+
+#include "common/BinUtils.h"
+#include "common/Cp1251.h"
+#include "common/qt/Dialogs.h"
+#include "driver/Exceptions.h"
+#include "driver/Types.h"
+#include "testprogram/PageSupport.h"
+#include "testprogram/fiscalstorage/fmuReasonCodes.h"
+#include "testprogram/fiscalstorage/untPageControls.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velmor {
+
+namespace {
+
+struct TTimeZone {
+  const char16_t* Name;
+  const char16_t* Hint;
+};
+
+// Item i is written to the device as the value i + 1.
+constexpr TTimeZone kTimeZones[] = {
+    {u"1-я часовая зона (МСК-1, UTC+2)",
+           u"1-я часовая зона (МСК-1, московское время минус 1 час, UTC+2):\r\n"
+           u"Калининградская область"},
+    {u"2-я часовая зона (МСК, UTC+3)",
+           u"2-я часовая зона (МСК, московское время, UTC+3):\r\n"
+           u"Республика Адыгея (Адыгея), Республика Дагестан, Донецкая Народная Республика, Республика Ингушетия,\r\n"
+           u"Кабардино-Балкарская Республика, Республика Калмыкия, Карачаево-Черкесская Республика\r\n"
+           u"Республика Карелия, Республика Коми, Республика Крым, Луганская Народная Республика,\r\n"
+           u"Республика Марий Эл, Республика Мордовия, Республика Северная Осетия - Алания,\r\n"
+           u"Республика Татарстан (Татарстан), Чеченская Республика, Чувашская Республика - Чувашия,\r\n"
+           u"Краснодарский край, Ставропольский край, Архангельская область, Белгородская область,\r\n"
+           u"Брянская область, Владимирская область, Волгоградская область, Вологодская область,\r\n"
+           u"Воронежская область, Запорожская область, Ивановская область, Калужская область,\r\n"
+           u"Кировская область, Костромская область, Курская область, Ленинградская область,\r\n"
+           u"Липецкая область, Московская область, Мурманская область, Нижегородская область,\r\n"
+           u"Новгородская область, Орловская область, Пензенская область, Псковская область,\r\n"
+           u"Ростовская область, Рязанская область, Смоленская область, Тамбовская область,\r\n"
+           u"Тверская область, Тульская область, Херсонская область, Ярославская область,\r\n"
+           u"города федерального значения Москва, Санкт-Петербург, Севастополь и Ненецкий автономный округ"},
+    {u"3-я часовая зона (МСК+1, UTC+4)",
+           u"3-я часовая зона (МСК+1, московское время плюс 1 час, UTC+4):\r\n"
+           u"Удмуртская Республика, Астраханская область, Самарская область, Саратовская область и Ульяновская область"},
+    {u"4-я часовая зона (МСК+2, UTC+5)",
+           u"4-я часовая зона (МСК+2, московское время плюс 2 часа, UTC+5):\r\n"
+           u"Республика Башкортостан, Пермский край, Курганская область,\r\n"
+           u"Оренбургская область, Свердловская область, Тюменская область,\r\n"
+           u"Челябинская область, Ханты-Мансийский автономный округ - Югра и Ямало-Ненецкий автономный округ"},
+    {u"5-я часовая зона (МСК+3, UTC+6)",
+           u"5-я часовая зона (МСК+3, московское время плюс 3 часа, UTC+6): Омская область"},
+    {u"6-я часовая зона (МСК+4, UTC+7)",
+           u"6-я часовая зона (МСК+4, московское время плюс 4 часа, UTC+7):\r\n"
+           u"Республика Алтай, Республика Тыва, Республика Хакасия, Алтайский край,\r\n"
+           u"Красноярский край, Кемеровская область, Новосибирская область и Томская область"},
+    {u"7-я часовая зона (МСК+5, UTC+8)",
+           u"7-я часовая зона (МСК+5, московское время плюс 5 часов, UTC+8): Республика Бурятия и Иркутская область"},
+    {u"8-я часовая зона (МСК+6, UTC+9)",
+           u"8-я часовая зона (МСК+6, московское время плюс 6 часов, UTC+9):\r\n"
+           u"Республика Саха (Якутия) (Алданский, Амгинский, Анабарский,\r\n"
+           u"Булунский, Верхневилюйский, Вилюйский, Горный, Жиганский национальный эвенкийский,\r\n"
+           u"Кобяйский, Ленский, Мегино-Кангаласский, Мирнинский, Намский, Нерюнгринский,\r\n"
+           u"Нюрбинский, Олекминский, Оленекский эвенкийский национальный, Сунтарский,\r\n"
+           u"Таттинский, Томпонский, Усть-Алданский, Усть-Майский, Хангаласский,\r\n"
+           u"Чурапчинский и Эвено-Бытантайский улусы (районы), город республиканского значения Якутск), Забайкальский край и Амурская область"},
+    {u"9-я часовая зона (МСК+7, UTC+10)",
+           u"9-я часовая зона (МСК+7, московское время плюс 7 часов, UTC+10):\r\n"
+           u"Республика Саха (Якутия) (Верхоянский, Оймяконский и Усть-Янский улусы (районы),\r\n"
+           u"Приморский край, Хабаровский край и Еврейская автономная область"},
+    {u"10-я часовая зона (МСК+8, UTC+11)",
+           u"10-я часовая зона (МСК+8, московское время плюс 8 часов, UTC+11):\r\n"
+           u"Республика Саха (Якутия) (Абыйский, Аллаиховский, Верхнеколымский,\r\n"
+           u"Момский, Нижнеколымский и Среднеколымский улусы (районы),\r\n"
+           u"Магаданская область, Сахалинская область"},
+    {u"11-я часовая зона (МСК+9, UTC+12)",
+           u"11-я часовая зона (МСК+9, московское время плюс 9 часов, UTC+12): Камчатский край и Чукотский автономный округ"},
+};
+
+constexpr const char16_t* kNoTimeZoneHint = u"Выберите часовой пояс, если необходимо";
+
+QString FromAnsi(const std::string& bytes) { return Q(Cp1251::ToUnicode(bytes)); }
+
+// Timeout of at least 10 s while the report is built; the previous value is
+// put back however the call ends.
+class TTimeoutGuard {
+ public:
+  explicit TTimeoutGuard(TDriver& d) : FDriver(d), FSaved(d.Timeout()) {
+    if (FSaved < 10000) FDriver.set_Timeout(10000);
+  }
+  ~TTimeoutGuard() {
+    try {
+      FDriver.set_Timeout(FSaved);
+    } catch (...) {
+    }
+  }
+  TTimeoutGuard(const TTimeoutGuard&) = delete;
+  TTimeoutGuard& operator=(const TTimeoutGuard&) = delete;
+
+ private:
+  TDriver& FDriver;
+  int32_t FSaved;
+};
+
+}  // namespace
+
+QStringList TfmFNFiscalization::TimeZoneHints() {
+  QStringList hints;
+  for (const TTimeZone& z : kTimeZones) hints << Res(z.Hint);
+  hints << Res(kNoTimeZoneHint);
+  return hints;
+}
+
+TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport(nullptr) {
+  setObjectName("fmFNFiscalization");
+  setWindowTitle(Res(u"Фискализация ФН"));
+
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  layout->addLayout(left);
+  auto* keys = new TNumberKeyFilter(this);
+
+  auto* fields = new QGridLayout;
+  left->addLayout(fields);
+  int row = 0;
+  auto label = [&](std::u16string_view text) { fields->addWidget(new QLabel(Res(text), this), row, 0); };
+  auto edit = [&](const char* name, const QString& text, bool digits) {
+    auto* e = new QLineEdit(text, this);
+    e->setObjectName(name);
+    if (digits) keys->Watch(e);
+    return e;
+  };
+  auto combo = [&](const char* name, std::initializer_list<const char16_t*> items) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(name);
+    for (const char16_t* item : items) c->addItem(Res(item));
+    return c;
+  };
+
+  label(u"ИНН:");
+  edtINN = edit("edtINN", "123456789012", true);
+  edtINN->installEventFilter(this);
+  cbINNType = combo("cbINNType", {u"ИП (12 цифр)", u"ЮР. лицо (10 цифр)"});
+  fields->addWidget(edtINN, row, 1);
+  fields->addWidget(cbINNType, row++, 2);
+  label(u"РНМ:");
+  edtKKTRegistrationNumber = edit("edtKKTRegistrationNumber", QString(), false);
+  fields->addWidget(edtKKTRegistrationNumber, row++, 1, 1, 2);
+
+  label(u"Режим налогообложения:");
+  edtTaxType = edit("edtTaxType", "0", false);
+  edtTaxType->setReadOnly(true);
+  fields->addWidget(edtTaxType, row++, 1, 1, 2);
+  auto* taxBox = new QGroupBox(this);
+  taxBox->setObjectName("gbTax");
+  auto* taxLayout = new QGridLayout(taxBox);
+  auto check = [&](QWidget* owner, const char* name, std::u16string_view caption) {
+    auto* c = new QCheckBox(Res(caption), owner);
+    c->setObjectName(name);
+    return c;
+  };
+  chbTax0 = check(taxBox, "chbTax0", u"ОСН");
+  chbTax1 = check(taxBox, "chbTax1", u"УСН доход");
+  chbTax2 = check(taxBox, "chbTax2", u"УСН доход минус расход");
+  chbTax4 = check(taxBox, "chbTax4", u"ЕСХН");
+  chbTax5 = check(taxBox, "chbTax5", u"ПСН");
+  int n = 0;
+  for (QCheckBox* c : {chbTax0, chbTax1, chbTax2, chbTax4, chbTax5}) {
+    taxLayout->addWidget(c, n / 3, n % 3);
+    ++n;
+    connect(c, &QCheckBox::toggled, this, [this] { RunHandler([this] { TaxChanged(); }); });
+  }
+  fields->addWidget(taxBox, row++, 0, 1, 3);
+
+  const QString osuHint = Res(u"Требуется ФФД 1.2 и ФН с поддержкой ОСУ");
+  label(u"Режим работы:");
+  edtWorkMode = edit("edtWorkMode", "0", false);
+  edtWorkMode->setReadOnly(true);
+  fields->addWidget(edtWorkMode, row++, 1, 1, 2);
+  auto* modeBox = new QGroupBox(this);
+  modeBox->setObjectName("gbWorkMode");
+  auto* modeLayout = new QGridLayout(modeBox);
+  static const char* const kModeNames[8] = {"chbWorkmode0", "chbWorkMode1", "chbWorkMode2", "chbWorkMode3",
+                                            "chbWorkMode4", "chbWorkMode5", "chbWorkMode6", "chbWorkMode7"};
+  static const char16_t* const kModeCaptions[8] = {
+      u"Шифрование", u"Автономный режим", u"Автоматический режим",    u"Применение в сфере услуг",
+      u"Режим БСО",  u"Применение в Интернет ", u"ККТ в обществ. питании*", u"Опт. торговля с организациями и ИП*"};
+  for (int i = 0; i < 8; ++i) {
+    chbWorkMode[i] = check(modeBox, kModeNames[i], kModeCaptions[i]);
+    modeLayout->addWidget(chbWorkMode[i], i / 2, i % 2);
+  }
+  chbWorkMode[6]->setToolTip(osuHint);
+  chbWorkMode[7]->setToolTip(osuHint);
+  fields->addWidget(modeBox, row++, 0, 1, 3);
+
+  label(u"Расширенные признаки работы:");
+  edtWorkModeEx = edit("edtWorkModeEx", "0", false);
+  edtWorkModeEx->setReadOnly(true);
+  fields->addWidget(edtWorkModeEx, row++, 1, 1, 2);
+  auto* exBox = new QGroupBox(this);
+  exBox->setObjectName("gbWorkModeEx");
+  auto* exLayout = new QGridLayout(exBox);
+  static const char16_t* const kExCaptions[8] = {
+      u"Продажа подакцизн. товара",         u"Проведение азартных игр",
+      u"Проведение лотереи",                u"Призн. устан. принтера в автомате",
+      u"Торговля маркиров. товарами (1.2)", u"Ломбардная деятельность (1.2)",
+      u"Страховая деятельность (1.2)",      u"ККТ с торговым автоматом (1.2) *"};
+  for (int i = 0; i < 8; ++i) {
+    chkWorkModeEx[i] = check(exBox, QString("chkWorkModeEx%1").arg(i).toLatin1().constData(), kExCaptions[i]);
+    exLayout->addWidget(chkWorkModeEx[i], i / 2, i % 2);
+  }
+  chkWorkModeEx[7]->setToolTip(osuHint);
+  fields->addWidget(exBox, row++, 0, 1, 3);
+  fields->addWidget(new QLabel(Res(u"* Требуется ФФД 1.2 и ФН с поддержкой ОСУ"), this), row++, 0, 1, 3);
+  for (QCheckBox* c : chbWorkMode)
+    connect(c, &QCheckBox::toggled, this, [this] { RunHandler([this] { WorkModeChanged(); }); });
+  for (QCheckBox* c : chkWorkModeEx)
+    connect(c, &QCheckBox::toggled, this, [this] { RunHandler([this] { WorkModeChanged(); }); });
+
+  label(u"Номер автомата:");
+  edtAutomatNumber = edit("edtAutomatNumber", QString(), false);
+  fields->addWidget(edtAutomatNumber, row++, 1, 1, 2);
+  label(u"Тип отчета:");
+  cbReportTypeInt = combo("cbReportTypeInt", {u"Отчет о регистрации ККТ",
+                                              u"Отчет об изменении параметров регистрации ККТ в связи с заменой ФН",
+                                              u"Отчет об изменении параметров регистрации ККТ без замены ФН"});
+  fields->addWidget(cbReportTypeInt, row++, 1, 1, 2);
+  label(u"Код причины перерегистрации:");
+  cbReasonCode = combo("cbReasonCode",
+                       {u"1. Замена ФН", u"2. Замена ОФД", u"3. Изменение реквизитов", u"4. Изменение настроек ККТ"});
+  cbReasonCode->setCurrentIndex(1);
+  fields->addWidget(cbReasonCode, row++, 1, 1, 2);
+  label(u"Коды причин изм. сведений о ККТ (ФФД 1.2):");
+  edtReasonCodeEx = edit("edtReasonCodeEx", "0", false);
+  btn1 = AddButton("btn1", u"...", &TfmFNFiscalization::btn1Click);
+  fields->addWidget(edtReasonCodeEx, row, 1);
+  fields->addWidget(btn1, row++, 2);
+  label(u"Часовая зона:");
+  cbTimeZone = new QComboBox(this);
+  cbTimeZone->setObjectName("cbTimeZone");
+  for (const TTimeZone& z : kTimeZones) cbTimeZone->addItem(Res(z.Name));
+  cbTimeZone->setCurrentIndex(-1);
+  fields->addWidget(cbTimeZone, row++, 1, 1, 2);
+  label(u"Номер регистрации:");
+  edtRegistrationNumber = edit("edtRegistrationNumber", "1", true);
+  fields->addWidget(edtRegistrationNumber, row++, 1, 1, 2);
+  label(u"Номер тега:");
+  edtTagNumber = edit("edtTagNumber", "0", true);
+  fields->addWidget(edtTagNumber, row++, 1, 1, 2);
+  left->addStretch(1);
+
+  // Only the report-type list widens its drop-down (set once its items are in).
+  SetComboDropDownWidth(cbReportTypeInt);
+
+  auto* right = new QVBoxLayout;
+  layout->addLayout(right, 1);
+  Memo = new QPlainTextEdit(this);
+  Memo->setObjectName("Memo");
+  Memo->setReadOnly(true);
+  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo->setFont(FixedPitchFont(10));
+  right->addWidget(Memo, 1);
+  FReport = TFNReport(Memo);
+  auto* buttons = new QGridLayout;
+  right->addLayout(buttons);
+  int b = 0;
+  auto add = [&](const char* name, std::u16string_view caption, void (TfmFNFiscalization::*handler)()) {
+    QPushButton* p = AddButton(name, caption, handler);
+    buttons->addWidget(p, b / 2, b % 2);
+    ++b;
+    return p;
+  };
+  btnFNBeginFiscalization = add("btnFNBeginFiscalization", u"Начать отчет о регистрации ККТ",
+                                &TfmFNFiscalization::btnFNBeginFiscalizationClick);
+  btnFNFiscalization = add("btnFNFiscalization", u"Сформировать отчет о регистрации ККТ",
+                           &TfmFNFiscalization::btnFNFiscalizationClick);
+  btnFNBuildReregistrationReport = add("btnFNBuildReregistrationReport", u"Сформ. отчет о перерегистрации ККТ",
+                                       &TfmFNFiscalization::btnFNBuildReregistrationReportClick);
+  btnFNGetFiscalizationResult = add("btnFNGetFiscalizationResult", u"Запрос итогов фискализации",
+                                    &TfmFNFiscalization::btnFNGetFiscalizationResultClick);
+  btnFNGetFiscalizationResultByNumber =
+      add("btnFNGetFiscalizationResultByNumber", u"Запрос итогов фискализ. по номеру",
+          &TfmFNFiscalization::btnFNGetFiscalizationResultByNumberClick);
+  btnReadRegistrationDoc = add("btnReadRegistrationDoc", u"Запрос документа о регистрации",
+                               &TfmFNFiscalization::btnReadRegistrationDocClick);
+  btnReadRegistrationTag = add("btnReadRegistrationTag", u"Запрос тега документа о регистрации",
+                               &TfmFNFiscalization::btnReadRegistrationTagClick);
+
+  connect(cbINNType, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { UpdateForm(); }); });
+  connect(cbTimeZone, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { TimeZoneChanged(); }); });
+  TimeZoneChanged();
+  UpdateForm();
+}
+
+QPushButton* TfmFNFiscalization::AddButton(const char* name, std::u16string_view caption,
+                                           void (TfmFNFiscalization::*handler)()) {
+  auto* p = new QPushButton(Res(caption), this);
+  p->setObjectName(name);
+  connect(p, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+  return p;
+}
+
+void TfmFNFiscalization::UpdatePage() { UpdateForm(); }
+
+// Input coupling
+
+void TfmFNFiscalization::TaxChanged() {
+  int v = 0;
+  if (chbTax0->isChecked()) v |= 1;
+  if (chbTax1->isChecked()) v |= 2;
+  if (chbTax2->isChecked()) v |= 4;
+  if (chbTax4->isChecked()) v |= 16;
+  if (chbTax5->isChecked()) v |= 32;
+  edtTaxType->setText(QString::number(v));
+}
+
+uint32_t TfmFNFiscalization::WorkModeExBits() const {
+  uint32_t v = 0;
+  for (int i = 0; i < 8; ++i)
+    if (chkWorkModeEx[i]->isChecked()) v |= 1u << i;
+  return v;
+}
+
+void TfmFNFiscalization::WorkModeChanged() {
+  int v = 0;
+  for (int i = 0; i < 8; ++i)
+    if (chbWorkMode[i]->isChecked()) v |= 1 << i;
+  edtWorkMode->setText(QString::number(v));
+  edtWorkModeEx->setText(QString::number(WorkModeExBits()));
+  UpdateForm();
+}
+
+void TfmFNFiscalization::UpdateForm() {
+  // A chosen time zone is forgotten here: choose it last.
+  cbTimeZone->setCurrentIndex(-1);
+  const bool automat = chbWorkMode[2]->isChecked();
+  edtAutomatNumber->setEnabled(automat);
+  FINNMaxLength = cbINNType->currentIndex() == 1 ? 10 : 12;
+}
+
+bool TfmFNFiscalization::eventFilter(QObject* Watched, QEvent* Event) {
+  // The INN's length limit applies to typing only (a line edit's own limit
+  // would cut a longer text already there).
+  if (Watched == edtINN && Event->type() == QEvent::KeyPress) {
+    const QString text = static_cast<QKeyEvent*>(Event)->text();
+    if (!text.isEmpty() && text[0] >= u' ' &&
+        edtINN->text().size() - edtINN->selectedText().size() + text.size() > FINNMaxLength)
+      return true;
+  }
+  return TPage::eventFilter(Watched, Event);
+}
+
+void TfmFNFiscalization::TimeZoneChanged() {
+  const int i = cbTimeZone->currentIndex();
+  QString hint = i >= 0 && i < static_cast<int>(std::size(kTimeZones)) ? Res(kTimeZones[i].Hint)
+                                                                        : Res(kNoTimeZoneHint);
+  cbTimeZone->setToolTip(hint.replace(QLatin1String("\r\n"), QLatin1String("\n")));
+}
+
+void TfmFNFiscalization::btn1Click() {
+  if (!fmReasonCodes) return;
+  const uint32_t code = static_cast<uint32_t>(StrToInt64(U(edtReasonCodeEx->text())));
+  fmReasonCodes->SetCode(code);
+  if (qt::ExecDialog(*fmReasonCodes) == QDialog::Accepted)
+    edtReasonCodeEx->setText(QString::number(fmReasonCodes->GetCode()));
+}
+
+// Registration
+
+bool TfmFNFiscalization::CheckAndQueryforOSU() {
+  if (!chkWorkModeEx[7]->isChecked() && !chbWorkMode[6]->isChecked() && !chbWorkMode[7]->isChecked()) return true;
+  const auto d = Driver();
+  const int32_t code = d->FNGetOSUSupportStatus();
+  QString question;
+  if (code == 55 || code == 51)
+    question = Res(
+        u"Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n ККТ в обществ. питании,\r\n Опт. "
+        u"торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
+  else if (d->FNOSUSupportStatus() == 255)
+    question = Res(
+        u"ФН не поддерживает ОСУ.\r\nСледующие параметры не поддерживаются:\r\n ККТ в обществ. питании,\r\n Опт. "
+        u"торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
+  else
+    return true;
+  return qt::Dialogs().MessageBox(this, QMessageBox::Warning, Res(u"Внимание"), question,
+                                  QMessageBox::Ok | QMessageBox::Cancel,
+                                  QMessageBox::Cancel) != QMessageBox::Cancel;
+}
+
+void TfmFNFiscalization::CheckINN() {
+  const int length = cbINNType->currentIndex() == 1 ? 10 : 12;
+  if (edtINN->text().size() == length) return;
+  throw Exception(U(length == 12 ? Res(u"Длина ИНН должна быть 12 символов") : Res(u"Длина ИНН должна быть 10 символов")));
+}
+
+void TfmFNFiscalization::btnFNBeginFiscalizationClick() {
+  if (!CheckAndQueryforOSU()) return;
+  TButtonBracket bracket(*this);
+  FReport.Clear();
+  const auto d = Driver();
+  d->set_ReportTypeInt(cbReportTypeInt->currentIndex());
+  Check(d->FNBeginRegistrationReport());
+}
+
+void TfmFNFiscalization::BuildReport(bool Reregistration) {
+  if (!CheckAndQueryforOSU()) return;
+  CheckINN();
+  // The bracket starts before the first table write, so that a failing
+  // write is reported like any other request.
+  TButtonBracket bracket(*this);
+  FReport.Clear();
+  const auto d = Driver();
+  if (!Reregistration && cbTimeZone->currentIndex() >= 0)
+    d->WriteTableInt(17, 1, 66, static_cast<uint32_t>(cbTimeZone->currentIndex() + 1));
+  FReport.AddMemoLine(Reregistration ? Res(u"Сформировать отчет о перерегистрации")
+                                     : Res(u"Сформировать отчет о регистрации ККТ"));
+  FReport.AddSeparator();
+  if (Reregistration) d->set_RegistrationReasonCode(cbReasonCode->currentIndex() + 1);
+  d->set_INN(U(edtINN->text()));
+  d->set_KKTRegistrationNumber(U(edtKKTRegistrationNumber->text().trimmed()));
+  d->set_TaxType(StrToInt(U(edtTaxType->text())));
+  d->set_WorkMode(StrToInt(U(edtWorkMode->text())));
+  if (chbWorkMode[2]->isChecked()) {
+    d->set_ModelParamNumber(75);
+    Check(d->ReadModelParamValue());
+    d->set_TableNumber(d->ModelParamValue().ToInteger());
+    d->set_RowNumber(1);
+    d->set_FieldNumber(1);
+    d->set_ValueOfFieldString(U(edtAutomatNumber->text()));
+    Check(d->WriteTable());
+  }
+  if (!d->IsModelType2()) {
+    // Both reports write the extended fields to the model's own FS table.
+    const uint32_t table = static_cast<uint32_t>(d->FSTableNumber());
+    d->WriteTableInt(table, 1, 21, WorkModeExBits());
+    if (d->ReadTableInt(17, 1, 17) > 2)
+      d->WriteTableInt(table, 1, 22, static_cast<uint32_t>(StrToInt64(U(edtReasonCodeEx->text()))));
+  }
+  {
+    TTimeoutGuard timeout(*d);
+    Check(Reregistration ? d->FNBuildReregistrationReport() : d->FNBuildRegistrationReport());
+  }
+  FReport.AddLine(Res(u"Номер ФД"), UnsignedText(d->DocumentNumber()));
+  FReport.AddLine(Res(u"Фискальный признак"), UnsignedText(d->FiscalSign()));
+}
+
+void TfmFNFiscalization::btnFNFiscalizationClick() { BuildReport(false); }
+
+void TfmFNFiscalization::btnFNBuildReregistrationReportClick() { BuildReport(true); }
+
+// Reading back
+
+void TfmFNFiscalization::AddTaxBlock(int32_t Value) {
+  edtTaxType->setText(QString::number(Value));
+  FReport.AddLine(Res(u"Код сист. налогообложения"), QString::number(Value));
+  FReport.AddFlags({"ОСН", "УСН доход", "УСН доход минус расход", "ЕНВД", "ЕСХН", "Патент"},
+                   static_cast<uint32_t>(Value));
+  chbTax0->setChecked(Value & 1);
+  chbTax1->setChecked(Value & 2);
+  chbTax2->setChecked(Value & 4);
+  chbTax4->setChecked(Value & 16);
+  chbTax5->setChecked(Value & 32);
+}
+
+void TfmFNFiscalization::AddWorkModeBlock(int32_t Value) {
+  edtWorkMode->setText(QString::number(Value));
+  FReport.AddLine(Res(u"Режим работы"), QString::number(Value));
+  FReport.AddFlags({"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг", "Режим БСО",
+                    "Применение в Интернет", "ККТ в общественном питании", "Оптовая торговля с организациями и ИП"},
+                   static_cast<uint32_t>(Value));
+  for (int i = 0; i < 8; ++i) chbWorkMode[i]->setChecked((Value >> i) & 1);
+}
+
+void TfmFNFiscalization::AddWorkModeExBlock(int32_t Value) {
+  FReport.AddLine(Res(u"Расширенные признаки работы ККТ"), QString::number(Value));
+  FReport.AddFlags({"Продажа подакцизного товара", "Признак проведения азартных игр", "Признак проведения лотереи",
+                    "Признак установки принтера в автомате", "Признак торговли маркиров. товарами (1.2)",
+                    "Признак ломбардной деятельности (1.2)", "Признак страховой деятельности (1.2)",
+                    "ККТ с торговым автоматом (1.2)"},
+                   static_cast<uint32_t>(Value));
+  for (int i = 0; i < 8; ++i) chkWorkModeEx[i]->setChecked((Value >> i) & 1);
+}
+
+void TfmFNFiscalization::AddResults(bool ByNumber) {
+  // The FS table is asked for before the results, and only when the fields
+  // the answer leaves empty may be read from it.
+  const auto d = Driver();
+  const int32_t table = ByNumber ? 0 : d->FSTableNumber();
+  if (ByNumber) {
+    d->set_RegistrationNumber(StrToInt(U(edtRegistrationNumber->text())));
+    Check(d->FNGetFiscalizationResultByNumber());
+  } else {
+    Check(d->FNGetFiscalizationResult());
+  }
+  QString innOfd = Q(d->INNOFD());
+  int32_t workModeEx = d->WorkModeEx();
+  if (!ByNumber) {
+    if (innOfd.isEmpty() && !d->IsModelType2()) innOfd = FromAnsi(d->ReadTableStr(table, 1, 12));
+    if (workModeEx == 0 && !d->IsModelType2()) workModeEx = d->ReadTableDef(table, 1, 21, 0);
+  }
+  FReport.AddMemoLine(ByNumber ? Res(u"Запрос итогов фискализации ФН по номеру")
+                               : Res(u"Запрос итогов фискализации ФН"));
+  FReport.AddSeparator();
+  const QString inn = Q(d->INN());
+  FReport.AddLine(Res(u"ИНН"), inn);
+  edtINN->setText(ByNumber ? inn.trimmed() : inn);
+  FReport.AddLine(Res(u"ИНН ОФД"), innOfd);
+  const QString rnm = Q(d->KKTRegistrationNumber());
+  FReport.AddLine(Res(u"Рег. номер ККТ"), rnm);
+  edtKKTRegistrationNumber->setText(rnm.trimmed());
+  AddTaxBlock(d->TaxType());
+  AddWorkModeBlock(d->WorkMode());
+  AddWorkModeExBlock(workModeEx);
+  FReport.AddLine(Res(u"Дата"), DateText(d->Date()));
+  FReport.AddLine(Res(u"Время"), TimeText(d->Time()));
+  const int32_t reason = d->RegistrationReasonCode();
+  QString reasonText;
+  switch (reason) {
+    case 0: break;
+    case 1: reasonText = Res(u"Замена ФН"); break;
+    case 2: reasonText = Res(u"Замена ОФД"); break;
+    case 3: reasonText = Res(u"Изменение реквизитов"); break;
+    case 4: reasonText = Res(u"Изменение настроек ККТ"); break;
+    default: reasonText = Res(u"Неизвестный код"); break;
+  }
+  FReport.AddLine(Res(u"Код причины перерегистрации"), QString::number(reason) + ", " + reasonText);
+  FReport.AddRegistrationReasonCodeEx(static_cast<uint32_t>(d->RegistrationReasonCodeEx()));
+  FReport.AddLine(Res(u"Номер ФД"), UnsignedText(d->DocumentNumber()));
+  FReport.AddLine(Res(u"Фискальный признак"), UnsignedText(d->FiscalSign()));
+}
+
+void TfmFNFiscalization::btnFNGetFiscalizationResultClick() {
+  TButtonBracket bracket(*this);
+  FReport.Clear();
+  AddResults(false);
+}
+
+void TfmFNFiscalization::btnFNGetFiscalizationResultByNumberClick() {
+  TButtonBracket bracket(*this);
+  FReport.Clear();
+  AddResults(true);
+}
+
+void TfmFNFiscalization::btnReadRegistrationDocClick() {
+  TButtonBracket bracket(*this);
+  FReport.Clear();
+  const auto d = Driver();
+  d->set_RequestDocumentType(1);
+  d->set_ShowTagNumber(true);
+  d->set_RegistrationNumber(StrToInt(U(edtRegistrationNumber->text())));
+  d->FNGetDocumentAsString();
+  Memo->setPlainText(Q(d->StringForPrinting()));
+}
+
+void TfmFNFiscalization::btnReadRegistrationTagClick() {
+  TButtonBracket bracket(*this);
+  FReport.Clear();
+  const auto d = Driver();
+  d->set_TagNumber(StrToInt(U(edtTagNumber->text())));
+  d->set_RegistrationNumber(StrToInt(U(edtRegistrationNumber->text())));
+  d->FNRequestRegistrationTLV();
+  Memo->setPlainText(QString::fromLatin1(BinUtils::StrToHex(Cp1251::FromUnicode(d->TLVData()))));
+}
+
+}  // namespace velmor
