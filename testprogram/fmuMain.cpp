@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <typeinfo>
 
 namespace velmor {
 
@@ -416,7 +417,7 @@ void TfmMain::KeepOnScreen() {
 
 void TfmMain::LoadParams() {
   for (QComboBox* cb : findChildren<QComboBox*>())
-    if (cb->metaObject() == &QComboBox::staticMetaObject && cb->count() > 0) cb->setCurrentIndex(0);
+    if (typeid(*cb) == typeid(QComboBox) && cb->count() > 0) cb->setCurrentIndex(0);
 
   int PageIndex = 0;
   int TabIndex = 0;

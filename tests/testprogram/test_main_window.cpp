@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -166,6 +167,26 @@ TEST_F(MainWindow, GeometrySelectionAndFieldsRoundTripWithoutPasswords) {
   EXPECT_EQ(w.size(), QSize(700, 480));
   EXPECT_EQ(w.pos(), QPoint(30, 40));
   EXPECT_EQ(w.edtPassword->text(), "30") << "the password comes from the driver";
+}
+
+TEST_F(MainWindow, LoadingSetsPlainComboBoxesToTheirFirstItem) {
+  class TOwnCombo : public QComboBox {
+   public:
+    using QComboBox::QComboBox;
+  };
+  TfmMain w;
+  auto pages = AddTabs(w, 3, 1);
+  auto* plain = new QComboBox(pages[0]);
+  plain->setObjectName("cbPlain");
+  auto* own = new TOwnCombo(pages[0]);
+  own->setObjectName("cbOwn");
+  for (QComboBox* cb : {plain, static_cast<QComboBox*>(own)}) {
+    cb->addItems({"a", "b", "c"});
+    cb->setCurrentIndex(2);
+  }
+  w.LoadParams();  // nothing stored for them
+  EXPECT_EQ(plain->currentIndex(), 0);
+  EXPECT_EQ(own->currentIndex(), 2) << "only combo boxes of exactly that class";
 }
 
 TEST_F(MainWindow, RestoredGeometryStaysOnTheAvailableScreen) {
