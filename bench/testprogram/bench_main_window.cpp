@@ -1,6 +1,8 @@
 // Constructing and showing the main window (all pages built so far, against
 // the recording control) against a plain QMainWindow with the same number of
 // empty tabs, under the offscreen platform. Prints both times and the ratio.
+// Destroying the windows is left out of both measures (the main window writes
+// its settings to disk then).
 #include "driver/untDriver.h"
 #include "testprogram/fmuMain.h"
 #include "tests/support/RecordingControl.h"
@@ -33,8 +35,11 @@ void BM_MainWindow(benchmark::State& state) {
     auto w = std::make_unique<velmor::TfmMain>();
     w->show();
     QCoreApplication::processEvents();
+    // Closing (which also writes the settings) is not part of the measure.
+    state.PauseTiming();
     w.reset();
     velmor::FreeDriver();
+    state.ResumeTiming();
   }
 }
 
@@ -47,7 +52,9 @@ void BM_PlainWindow(benchmark::State& state) {
     w->resize(745, 510);
     w->show();
     QCoreApplication::processEvents();
+    state.PauseTiming();
     w.reset();
+    state.ResumeTiming();
   }
 }
 
