@@ -27,6 +27,10 @@ enum AgentBit {
 inline constexpr uint8_t kUnsetByte = 255;
 inline constexpr int kUnsetInt = 255;
 
+// The tax authority's web site the pages propose and compare with.
+inline constexpr const char16_t* kDefaultTaxOfficeURL = u"www.nalog.gov.ru";
+inline QString DefaultTaxOfficeURL() { return QString::fromUtf16(kDefaultTaxOfficeURL); }
+
 struct TRegParams {
   bool FirstTime = false;
   bool OFDEnabled = false;

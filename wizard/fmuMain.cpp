@@ -18,6 +18,11 @@
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuFFD.h"
+#include "wizard/fmuFiscalization.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuSearchDevice.h"
+#include "wizard/fmuTCPParams.h"
+#include "wizard/fmuWorkMode.h"
 #include "wizard/fmuINN.h"
 #include "wizard/fmuSelectClientType.h"
 #include "wizard/fmuSelectPortType.h"
@@ -34,25 +39,25 @@ TParamPage* Make() {
 
 const TPageRow kPageTable[] = {
     {pc::TfmConnectDevice, "Подключите устройство", &Make<TfmConnectDevice>},
-    {pc::TfmSearchDevice, "Поиск устройств", nullptr},
+    {pc::TfmSearchDevice, "Поиск устройств", &Make<TfmSearchDevice>},
     {pc::TfmSelectWorkType, "Выберите тип работы", &Make<TfmSelectWorkType>},
     {pc::TfmSelectClientType, "Выберите тип работы", &Make<TfmSelectClientType>},
     {pc::TfmEnterSerial, "Введите заводской номер", &Make<TfmEnterSerial>},
-    {pc::TfmOFDParams, "Настройки ОФД", nullptr},
+    {pc::TfmOFDParams, "Настройки ОФД", &Make<TfmOFDParams>},
     {pc::TfmUserParams, "Настройки места установки ККТ", &Make<TfmUserParams>},
-    {pc::TfmWorkMode, "Тип налогообложения и режим работы ККТ", nullptr},
+    {pc::TfmWorkMode, "Тип налогообложения и режим работы ККТ", &Make<TfmWorkMode>},
     {pc::TfmINN, "Введите ИНН и РНМ ККТ", &Make<TfmINN>},
-    {pc::TfmFiscalizationBefore, "Регистрация ККТ", nullptr},
-    {pc::TfmFiscalizationInfo, "Печать чека о фискализации", nullptr},
+    {pc::TfmFiscalizationBefore, "Регистрация ККТ", &Make<TfmFiscalizationBefore>},
+    {pc::TfmFiscalizationInfo, "Печать чека о фискализации", &Make<TfmFiscalizationInfo>},
     {pc::TfmSelectNetType, "Выберите тип подключения к ОФД", nullptr},
     {pc::TfmEthernetParams, "Параметры Ethernet", nullptr},
     {pc::TfmRNDISParams, "Настройки подключения RNDIS", nullptr},
     {pc::TfmWiFiParams, "Настройки подключения WiFi", nullptr},
     {pc::TfmCheckRNDIS, "Проверка связи по RNDIS", nullptr},
     {pc::TfmOFDExchangeState, "Проверка отправки данных в ОФД", nullptr},
-    {pc::TfmFinalMessage, "Завершение", nullptr},
+    {pc::TfmFinalMessage, "Завершение", &Make<TfmFinalMessage>},
     {pc::TfmSelectPortType, "Выберите тип подключения к ККТ", &Make<TfmSelectPortType>},
-    {pc::TfmTCPParams, "Параметры подключения по TCP", nullptr},
+    {pc::TfmTCPParams, "Параметры подключения по TCP", &Make<TfmTCPParams>},
     {pc::TfmCheckEthernet, "Проверка связи по Ethernet", nullptr},
     {pc::TfmBeforeCloseFN, "Закрытие архива ФН", nullptr},
     {pc::TfmFFD, "Версия ФФД", &Make<TfmFFD>},

@@ -19,6 +19,7 @@
 #include "QtPrint.h"
 #include "tests/supportqt/FakeDialogs.h"
 #include "wizard/PageUtils.h"
+#include "wizard/SerialSearch.h"
 #include "wizard/WizardUi.h"
 #include "wizard/fmuCheckStatus.h"
 #include "wizard/fmuMain.h"
@@ -185,22 +186,28 @@ TEST_F(WizardTest, PortTypeHandsThePasswordToTheDriver) {
   EXPECT_TRUE(Current() == pc::TfmSelectPortType);
 
   password->setText("31");
+  // No serial ports: the search page has nothing to search.
+  const TPortEnumerator ports = SetPortEnumerator([] { return std::vector<TRawPort>{}; });
   Click("btnNext");
   EXPECT_EQ(rec->Value("SysAdminPassword").ToInteger(), 31);
   EXPECT_EQ(rec->Value("Password").ToInteger(), 31);
   EXPECT_TRUE(Controller().IsComConnection);
   EXPECT_TRUE(Controller().NextPageClass == pc::TfmSearchDevice);
-  // The search page is not in this build: the frame says so and stays.
-  ASSERT_EQ(dialogs.Messages().size(), 2);
-  EXPECT_TRUE(dialogs.Messages().at(1).contains("Поиск устройств"));
-  EXPECT_TRUE(Current() == pc::TfmSelectPortType);
+  EXPECT_EQ(dialogs.Messages().size(), 1);
+  EXPECT_TRUE(Current() == pc::TfmSearchDevice);
+  Click("btnPrev");
+  SetPortEnumerator(ports);
+  ASSERT_TRUE(Current() == pc::TfmSelectPortType);
 
   auto* list = Find<QListWidget>("listBox");
   list->setCurrentRow(1);
   emit list->itemDoubleClicked(list->item(1));
   EXPECT_FALSE(Controller().IsComConnection);
   EXPECT_TRUE(Controller().NextPageClass == pc::TfmTCPParams);
+  EXPECT_TRUE(Current() == pc::TfmTCPParams);
 
+  Click("btnPrev");
+  ASSERT_TRUE(Current() == pc::TfmSelectPortType);
   Click("btnPrev");
   EXPECT_EQ(main->PageIndex(), 0);
   EXPECT_FALSE(Enabled("btnPrev"));
@@ -412,8 +419,8 @@ TEST_F(WizardTest, INNPageChecksTheNumbers) {
   dialogs.Clear();
   rnm->setText(good);
   Click("btnNext");
-  ASSERT_EQ(dialogs.Messages().size(), 1);  // the work-mode page is not in this build
-  EXPECT_TRUE(dialogs.Messages().at(0).contains("Тип налогообложения и режим работы ККТ"));
+  EXPECT_TRUE(dialogs.Messages().isEmpty());
+  EXPECT_TRUE(Current() == pc::TfmWorkMode);
   EXPECT_EQ(Controller().RegParams.INN, QStringLiteral("7707083893"));
   EXPECT_EQ(Controller().RegParams.RNM, good);
   EXPECT_TRUE(Controller().NextPageClass == pc::TfmWorkMode);
