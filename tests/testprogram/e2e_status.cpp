@@ -74,6 +74,23 @@ TEST_F(EndToEnd, LongStatusShowsTheEmulatedDevice) {
     EXPECT_FALSE(page->Memo->toPlainText().isEmpty());
   }
   EXPECT_EQ(errors, QStringList());
+
+  // The register on COM3 at 9600 is of model 254: the short report has the
+  // marking-key update lines; the caption names the new connection.
+  d->set_ComNumber(3);
+  d->set_BaudRate(2);
+  Click(page, "btnShortEcrStatus");
+  EXPECT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+  EXPECT_TRUE(page->Memo->toPlainText().contains(" Код ошибки при обновлении ключей: "))
+      << page->Memo->toPlainText().toStdString();
+  EXPECT_TRUE(w.windowTitle().endsWith(" [Serial: COM3 Baudrate 9600]")) << w.windowTitle().toStdString();
+
+  // Nothing answers on COM9: a negative code, and the memo stays empty.
+  d->set_ComNumber(9);
+  Click(page, "btnEcrStatus");
+  EXPECT_TRUE(w.edtResult->text().startsWith("(-")) << w.edtResult->text().toStdString();
+  EXPECT_EQ(page->Memo->toPlainText(), "");
+  EXPECT_EQ(errors, QStringList());
 }
 
 }  // namespace
