@@ -207,6 +207,9 @@ void TVelmorSearchDevice::SetParams(const TSearchParamsRec& Value) {
 
 void TVelmorSearchDevice::Search() {
   FThread.reset();
+  // Cleared here, not by the worker: a stop right after the start must not
+  // be lost.
+  FCancel = false;
   {
     // The state of the new run shows at once, before the worker starts.
     std::lock_guard lock(FLock);
@@ -259,7 +262,6 @@ void TVelmorSearchDevice::SearchProc() {
     FState.Added = false;
     FState.Text.clear();
   }
-  FCancel = false;
   TVelmorDevice& d = *FDevice;
   const int port = GetParams().PortNumber;
   for (size_t i = 0; i < FBaudrates.size(); ++i) {
