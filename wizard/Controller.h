@@ -47,7 +47,14 @@ class TController {
   void EnableHome(bool AEnable);
   void EnableSettings(bool AEnable);
   TParamPage* FindPageByClass(TParamPageClass APage) const;
-  void ClearRegParams() { RegParams.Clear(); }
+  // Also begins a new run: what a page did once per run (closing the
+  // archive) may be done again.
+  void ClearRegParams() {
+    RegParams.Clear();
+    ++RunNumber;
+  }
+  // Counts the runs of the wizard (each show of the work-type page begins one).
+  int RunNumber = 0;
 
   void SetFrame(IWizardFrame* Frame) { FFrame = Frame; }
   IWizardFrame* Frame() const { return FFrame; }

@@ -165,7 +165,7 @@ void TFmCheckStatusBeforeRegistration::Next() {
 
 void TFmCheckStatusBeforeReRegistration::Next() {
   DisconnectDriver();
-  Controller().NextPageClass = pc::TfmSelectClientType;
+  Controller().NextPageClass = Controller().ZarnixMode ? pc::TfmKKTParamsZarnix : pc::TfmSelectClientType;
 }
 
 }  // namespace wizard

@@ -14,9 +14,11 @@
 #include "common/VersionInfo.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
+#include "wizard/fmuCheckLAN.h"
 #include "wizard/fmuCheckStatus.h"
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
+#include "wizard/fmuCloseFN.h"
 #include "wizard/fmuFFD.h"
 #include "wizard/fmuFiscalization.h"
 #include "wizard/fmuOFDParams.h"
@@ -24,10 +26,12 @@
 #include "wizard/fmuTCPParams.h"
 #include "wizard/fmuWorkMode.h"
 #include "wizard/fmuINN.h"
+#include "wizard/fmuNetParams.h"
 #include "wizard/fmuSelectClientType.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuUserParams.h"
+#include "wizard/fmuZarnix.h"
 
 namespace wizard {
 namespace {
@@ -49,24 +53,24 @@ const TPageRow kPageTable[] = {
     {pc::TfmINN, "Введите ИНН и РНМ ККТ", &Make<TfmINN>},
     {pc::TfmFiscalizationBefore, "Регистрация ККТ", &Make<TfmFiscalizationBefore>},
     {pc::TfmFiscalizationInfo, "Печать чека о фискализации", &Make<TfmFiscalizationInfo>},
-    {pc::TfmSelectNetType, "Выберите тип подключения к ОФД", nullptr},
-    {pc::TfmEthernetParams, "Параметры Ethernet", nullptr},
-    {pc::TfmRNDISParams, "Настройки подключения RNDIS", nullptr},
-    {pc::TfmWiFiParams, "Настройки подключения WiFi", nullptr},
-    {pc::TfmCheckRNDIS, "Проверка связи по RNDIS", nullptr},
-    {pc::TfmOFDExchangeState, "Проверка отправки данных в ОФД", nullptr},
+    {pc::TfmSelectNetType, "Выберите тип подключения к ОФД", &Make<TfmSelectNetType>},
+    {pc::TfmEthernetParams, "Параметры Ethernet", &Make<TfmEthernetParams>},
+    {pc::TfmRNDISParams, "Настройки подключения RNDIS", &Make<TfmRNDISParams>},
+    {pc::TfmWiFiParams, "Настройки подключения WiFi", &Make<TfmWiFiParams>},
+    {pc::TfmCheckRNDIS, "Проверка связи по RNDIS", &Make<TfmCheckRNDIS>},
+    {pc::TfmOFDExchangeState, "Проверка отправки данных в ОФД", &Make<TfmOFDExchangeState>},
     {pc::TfmFinalMessage, "Завершение", &Make<TfmFinalMessage>},
     {pc::TfmSelectPortType, "Выберите тип подключения к ККТ", &Make<TfmSelectPortType>},
     {pc::TfmTCPParams, "Параметры подключения по TCP", &Make<TfmTCPParams>},
-    {pc::TfmCheckEthernet, "Проверка связи по Ethernet", nullptr},
-    {pc::TfmBeforeCloseFN, "Закрытие архива ФН", nullptr},
+    {pc::TfmCheckEthernet, "Проверка связи по Ethernet", &Make<TfmCheckEthernet>},
+    {pc::TfmBeforeCloseFN, "Закрытие архива ФН", &Make<TfmBeforeCloseFN>},
     {pc::TfmFFD, "Версия ФФД", &Make<TfmFFD>},
-    {pc::TfmCloseFN, "Закрытие архива ФН", nullptr},
-    {pc::TfmKKTParamsZarnix, "Сохранить параметры ФР (Zarnix)", nullptr},
-    {pc::TfmOpenRegParamsZarnix, "Открыть файл с парметрами (Zarnix)", nullptr},
+    {pc::TfmCloseFN, "Закрытие архива ФН", &Make<TfmCloseFN>},
+    {pc::TfmKKTParamsZarnix, "Сохранить параметры ФР (Zarnix)", &Make<TfmKKTParamsZarnix>},
+    {pc::TfmOpenRegParamsZarnix, "Открыть файл с парметрами (Zarnix)", &Make<TfmOpenRegParamsZarnix>},
     {pc::TFmCheckStatusBeforeCloseFN, "Проверка состояния", &Make<TFmCheckStatusBeforeCloseFN>},
-    {pc::TfmRegParamsZarnix, "Параметры регистрации (Zarnix)", nullptr},
-    {pc::TfmCalculationStateReport, "Отчет о текущем состоянии расчетов", nullptr},
+    {pc::TfmRegParamsZarnix, "Параметры регистрации (Zarnix)", &Make<TfmRegParamsZarnix>},
+    {pc::TfmCalculationStateReport, "Отчет о текущем состоянии расчетов", &Make<TfmCalculationStateReport>},
     {pc::TFmCheckStatusBeforeCloseFN, "Проверка состояния", &Make<TFmCheckStatusBeforeCloseFN>},
     {pc::TFmCheckStatusBeforeRegistration, "Проверка состояния", &Make<TFmCheckStatusBeforeRegistration>},
     {pc::TFmCheckStatusBeforeReRegistration, "Проверка состояния", &Make<TFmCheckStatusBeforeReRegistration>},

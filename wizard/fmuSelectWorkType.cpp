@@ -63,7 +63,9 @@ void TfmSelectWorkType::Next() {
     case 2:
       c.RegParams.FirstTime = false;
       c.RegParams.NewFN = listBox->currentRow() == 2;
-      c.NextPageClass = c.ZarnixMode ? pc::TfmKKTParamsZarnix : pc::TFmCheckStatusBeforeReRegistration;
+      // In chain mode too: the status check comes first (it names the chain
+      // pages then).
+      c.NextPageClass = pc::TFmCheckStatusBeforeReRegistration;
       break;
     case 3:
       c.NextPageClass = pc::TfmCalculationStateReport;

@@ -308,7 +308,8 @@ TEST_F(WizardTest, StatusCheckRefusesAnOpenShiftAndUnsentMessages) {
   EXPECT_TRUE(Find<QPushButton>("btnSkip")->isVisible());
   // Skipping the check moves on.
   Click("btnSkip");
-  EXPECT_EQ(dialogs.Messages().size(), 1);  // the archive-closing page is not in this build
+  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_TRUE(Current() == pc::TfmBeforeCloseFN);
 }
 
 TEST_F(WizardTest, FailingShowHandlerLeavesOneVisiblePage) {
