@@ -512,3 +512,32 @@ TEST_F(ZarnixPagesTest, RegistrationPageChecksTheCashierAndNamesTheFFDRight) {
 
 }  // namespace
 }  // namespace wizard::test
+
+namespace wizard::test {
+namespace {
+
+// What the chain file sets reaches the device: the extended work modes from
+// the file's four flags (never the unset 255) and the FFD code of the item.
+TEST_F(ZarnixPagesTest, ChainRegistrationWritesTheFileFlags) {
+  TRegParams& p = Controller().RegParams;
+  p.FirstTime = true;
+  ReadZarnixRegParams(With(TypicalFile(), "признак установки принтера в автомате",
+                           "признак установки принтера в автомате: 1"),
+                      p);
+  TfmRegParamsZarnix page;
+  page.edtCashierName->setText("Петров");
+  page.edtCashierPosition->setText("Кассир");
+  page.cbbFFD->setCurrentIndex(page.cbbFFD->findText("1.0 beta"));
+  page.Next();
+  rec->ClearJournal();
+  RegisterKKT(p);
+  const Strings writes = TableWrites();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "28/1/21=13"), writes.end()) << rec->describe();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "17/1/17=0"), writes.end());
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "28/1/8=\"Кассир Петров\""), writes.end());
+  EXPECT_EQ(PutBefore("TaxType").ToInteger(), 0x04);
+  EXPECT_EQ(PutBefore("WorkMode").ToInteger(), 0x19);
+}
+
+}  // namespace
+}  // namespace wizard::test
