@@ -26,8 +26,11 @@ function(velmor_test name)
           "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/test-state/${name}/state"
           "QT_QPA_PLATFORM=offscreen"
           "VELMOR_DRIVER=${CMAKE_BINARY_DIR}/bin/libvelmor.so")
+  # The environment reaches every case through env(1) in front of the
+  # executable: a list in the ENVIRONMENT property does not survive test
+  # discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "/usr/bin/env;${env}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-    PROPERTIES ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

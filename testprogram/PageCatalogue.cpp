@@ -4,7 +4,11 @@
 
 // Pages built so far. A page joins the running catalogue by its header here
 // and its factory in its row below.
+#include "testprogram/fiscalstorage/fmuFN.h"
+#include "testprogram/fiscalstorage/fmuFNFiscalization.h"
+#include "testprogram/fiscalstorage/fmuRNM.h"
 #include "testprogram/fmuDeviceStatus.h"
+#include "testprogram/receipts/fmuReceipt.h"
 
 namespace velmor {
 
@@ -29,12 +33,12 @@ static_assert(std::size(kSections) == 12);
 const TCataloguePage kPages[] = {
     {1, "TfmDeviceStatus", u"Запросы", &CreatePage<TfmDeviceStatus>},
     {1, "TfmFullStatus", u"Полное состояние", nullptr},
-    {2, "TfmFN", u"Состояние ФН", nullptr},
-    {2, "TfmFNFiscalization", u"Фискализация ФН", nullptr},
+    {2, "TfmFN", u"Состояние ФН", &CreatePage<TfmFN>},
+    {2, "TfmFNFiscalization", u"Фискализация ФН", &CreatePage<TfmFNFiscalization>},
     {2, "TfmFNData", u"Данные", nullptr},
     {2, "TfmFNOFD", u"ОФД", nullptr},
     {2, "TfmFNArchive", u"Архив ФН", nullptr},
-    {2, "TfmRNM", u"РНМ", nullptr},
+    {2, "TfmRNM", u"РНМ", &CreatePage<TfmRNM>},
     {3, "TfmFNOperation", u"Операции ФН", nullptr},
     {3, "TfmFNCheckAttributes", u"Атрибуты чека", nullptr},
     {3, "TfmFNTag", u"Теги ОФД", nullptr},
@@ -42,7 +46,7 @@ const TCataloguePage kPages[] = {
     {3, "TfmFNKTN", u"КТ", nullptr},
     {3, "TfmFNKTN2", u"КТ 2", nullptr},
     {3, "TfmFNAgent", u"Агент", nullptr},
-    {4, "TfmReceipt", u"Регистрация (устаревш.)", nullptr},
+    {4, "TfmReceipt", u"Регистрация (устаревш.)", &CreatePage<TfmReceipt>},
     {4, "TfmTestReceipt", u"Тестовый чек", nullptr},
     {4, "TfmTestMultiReceipt", u"Тестовые чеки", nullptr},
     {5, "TfmReports", u"Отчеты", nullptr},

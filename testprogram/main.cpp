@@ -2,7 +2,9 @@
 #include "common/qt/Translation.h"
 #include "driver/untDriver.h"
 #include "testprogram/PageSupport.h"
+#include "testprogram/fiscalstorage/fmuReasonCodes.h"
 #include "testprogram/fmuMain.h"
+#include "testprogram/receipts/fmuExPayments2.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,8 +16,12 @@ int main(int argc, char* argv[]) {
   velmor::SetApplicationTitle(QStringLiteral("Quorell: Driver test"));
 
   velmor::TfmMain fmMain;
-  // The global dialogs of the receipt pages (reason codes, extra payments)
-  // are created here once they are built.
+  // The global dialogs of the fiscalization and receipt pages; each keeps
+  // its fields in the settings and clears its global pointer when it goes.
+  velmor::TfmReasonCodes reasonCodes;
+  velmor::fmReasonCodes = &reasonCodes;
+  velmor::TfmExPayments2 exPayments2;
+  velmor::fmExPayments2 = &exPayments2;
   fmMain.show();
   return app.exec();
 }
