@@ -68,6 +68,15 @@ class MainWindow : public ProbantTest {
     }
     return pages;
   }
+
+  // A section whose pages are not built yet, so the test's own tabs are its
+  // only ones whatever the catalogue holds by now.
+  static int EmptySection(TfmMain& w) {
+    for (int i = 1; i < 12; ++i)
+      if (w.SectionPage(i)->PageControl->count() == 0) return i;
+    ADD_FAILURE() << "every section has built pages";
+    return 11;
+  }
 };
 
 TEST_F(MainWindow, CatalogueTableHoldsTwelveSectionsAndSixtyNinePages) {
@@ -124,32 +133,35 @@ TEST_F(MainWindow, StoredPageIndexOutOfRangeShowsTheFirstSection) {
 
 TEST_F(MainWindow, TabIndexOutsideTheSectionKeepsTheActiveTab) {
   TfmMain w;
-  auto pages = AddTabs(w, 1, 2);
-  w.ListBox->setCurrentRow(1);
+  const int s = EmptySection(w);
+  auto pages = AddTabs(w, s, 2);
+  w.ListBox->setCurrentRow(s);
   w.SetTab(1);
-  ASSERT_EQ(w.SectionPage(1)->PageControl->currentIndex(), 1);
+  ASSERT_EQ(w.SectionPage(s)->PageControl->currentIndex(), 1);
   for (int index : {9, 2, -1}) {
     SCOPED_TRACE(index);
     w.SetTab(index);
-    EXPECT_EQ(w.SectionPage(1)->PageControl->currentIndex(), 1);
+    EXPECT_EQ(w.SectionPage(s)->PageControl->currentIndex(), 1);
   }
   w.SetTab(0);
-  EXPECT_EQ(w.SectionPage(1)->PageControl->currentIndex(), 0);
+  EXPECT_EQ(w.SectionPage(s)->PageControl->currentIndex(), 0);
   EXPECT_EQ(pages[0]->updates + pages[1]->updates, 1) << "SetTab refreshes nothing; showing the section did";
 }
 
 TEST_F(MainWindow, GeometrySelectionAndFieldsRoundTripWithoutPasswords) {
+  int s = 0;
   {
     TfmMain w;
-    auto pages = AddTabs(w, 2, 2);
+    s = EmptySection(w);
+    auto pages = AddTabs(w, s, 2);
     pages[1]->edtValue->setText("Значение 1");
-    w.ListBox->setCurrentRow(2);
-    w.SectionPage(2)->PageControl->setCurrentIndex(1);
+    w.ListBox->setCurrentRow(s);
+    w.SectionPage(s)->PageControl->setCurrentIndex(1);
     w.edtPassword->setText("30");
     w.resize(700, 480);
     w.move(30, 40);
   }
-  EXPECT_EQ(Stored("PageIndex").toInt(), 2);
+  EXPECT_EQ(Stored("PageIndex").toInt(), s);
   EXPECT_EQ(Stored("TabIndex").toInt(), 1);
   EXPECT_EQ(Stored("MPWidth").toInt(), 700);
   EXPECT_EQ(Stored("MPHeigth").toInt(), 480);
@@ -159,11 +171,11 @@ TEST_F(MainWindow, GeometrySelectionAndFieldsRoundTripWithoutPasswords) {
   for (const QString& key : all.allKeys()) EXPECT_FALSE(key.contains("Password", Qt::CaseInsensitive)) << key.toStdString();
 
   TfmMain w;
-  auto pages = AddTabs(w, 2, 2);
+  auto pages = AddTabs(w, s, 2);
   w.LoadParams();
   EXPECT_EQ(pages[1]->edtValue->text(), "Значение 1");
-  EXPECT_EQ(w.ListBox->currentRow(), 2);
-  EXPECT_EQ(w.SectionPage(2)->PageControl->currentIndex(), 1);
+  EXPECT_EQ(w.ListBox->currentRow(), s);
+  EXPECT_EQ(w.SectionPage(s)->PageControl->currentIndex(), 1);
   EXPECT_EQ(w.size(), QSize(700, 480));
   EXPECT_EQ(w.pos(), QPoint(30, 40));
   EXPECT_EQ(w.edtPassword->text(), "30") << "the password comes from the driver";
@@ -373,8 +385,9 @@ TEST_F(MainWindow, LanguageMenuStoresTheChoiceAndAsksForARestartEveryTime) {
 
 TEST_F(MainWindow, PropertiesButtonRereadsPasswordAndRefreshesTheShownPage) {
   TfmMain w;
-  auto pages = AddTabs(w, 1, 1);
-  w.ListBox->setCurrentRow(1);
+  const int s = EmptySection(w);
+  auto pages = AddTabs(w, s, 1);
+  w.ListBox->setCurrentRow(s);
   const int before = pages[0]->updates;
   Ctl().ScriptOutput("ShowProperties", "Password", OleVariant::FromInteger(77));
   Ctl().ScriptResults("ShowProperties", {-1});
