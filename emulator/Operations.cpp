@@ -10,6 +10,7 @@
 #include "common/BinUtils.h"
 #include "common/Cp1251.h"
 #include "common/Utf.h"
+#include "common/OKPKeyUpdate.h"
 #include "emulator/OpSupport.h"
 
 namespace velmor::emu {
@@ -134,7 +135,8 @@ void FillMode(Ctx& x) {
   c.SetStr(P::ECRModeDescription, ModeText(mode));
   c.Set(P::ECRAdvancedMode, 0);
   c.SetStr(P::ECRAdvancedModeDescription, u"Бумага есть");
-  c.Set(P::ECRModeStatus, 0);
+  // In a receipt: its type (sale, buy, return of sale, return of buy).
+  c.Set(P::ECRModeStatus, mode == 8 ? x.dev->fiscal.receiptType : 0);
   c.Set(P::PreviousECRMode, x.dev->previousMode);
 }
 
@@ -142,7 +144,7 @@ int GetShortECRStatus(Ctx& x) {
   Control& c = x.c;
   FillFlags(x);
   FillMode(x);
-  c.Set(P::QuantityOfOperations, 0);
+  c.Set(P::QuantityOfOperations, x.dev->receiptOpen ? static_cast<int64_t>(x.dev->fiscal.lines.size()) : 0);
   c.SetDouble(P::BatteryVoltage, 3.05);
   c.SetDouble(P::PowerSourceVoltage, 24.1);
   c.Set(P::FMResultCode, 0);
@@ -178,8 +180,10 @@ int GetECRStatus(Ctx& x) {
     c.SetStr(P::FMSoftVersion, u"");
     c.Set(P::FMBuild, 0);
     c.SetDouble(P::FMSoftDate, 0);
-    c.Set(P::RegistrationNumber, 0);
-    c.Set(P::FreeRegistration, 0);
+    // Registrations of the fiscal storage: done and left.
+    const int64_t done = static_cast<int64_t>(d.fiscal.registrations.size());
+    c.Set(P::RegistrationNumber, done);
+    c.Set(P::FreeRegistration, 30 - done);
     c.Set(P::FreeRecordInFM, 0);
   } else {
     c.SetStr(P::FMSoftVersion, p.softVersion);
@@ -254,6 +258,7 @@ int ReadModelParamValue(Ctx& x) {
   const int n = x.c.I(P::ModelParamNumber);
   const ModelParam* mp = Prof(x).Param(n);
   if (!mp) {
+    x.c.SetVariantInt(P::ModelParamValue, 0);  // no stale value of an earlier parameter
     x.extra = u"ModelParamNumber " + Num(n);
     return rc::NoModelParam;
   }
@@ -796,8 +801,12 @@ int RawCommand(Ctx& x, const std::string& cmd, std::string& answer) {
           return finish(rc::Ok, {});
         case 0xEB:  // board firmware version
           return finish(rc::Ok, "EMU-BOARD " + velmor::ToUtf8(Prof(x).softVersion));
-        case 0xE1:  // key update: nothing to update here
-          return finish(rc::Ok, std::string(1, '\xFE'));
+        case velmor::kOKPKeyUpdateCode:  // key update, behind the firmware's guard bytes
+          if (!std::equal(velmor::kOKPKeyUpdateGuard.begin(), velmor::kOKPKeyUpdateGuard.end(),
+                          reinterpret_cast<const uint8_t*>(cmd.data()) + 2))
+            return finish(rc::BadParams, {});
+          // Nothing to update here: the keys the emulated storage holds are current.
+          return finish(rc::Ok, std::string(1, static_cast<char>(velmor::kOKPKeyUpdateFailed)));
         default:
           return finish(rc::NotSupported, {});
       }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -127,6 +128,7 @@ json DeviceToJson(const Device& d) {
     ex[std::to_string(port)] = {{"baudRate", p.baudCode}, {"timeout", p.timeout}, {"tcpPort", p.tcpPort}};
   j["exchange"] = std::move(ex);
   j["tables"] = FieldsToJson(d);
+  j["fiscal"] = FiscalToJson(d.fiscal);
   return j;
 }
 
@@ -169,6 +171,8 @@ Device DeviceFromJson(const json& j) {
       d.exchange[std::stoi(port)] = e;
     }
   }
+  if (j.contains("fiscal")) FiscalFromJson(j.at("fiscal"), d.fiscal);
+  if (d.fiscal.expiry == 0) d.fiscal.expiry = std::floor(d.Now()) + 1096;
   d.ResetTables();
   if (j.contains("tables")) {
     for (const auto& [key, rows] : j.at("tables").items()) {
@@ -299,6 +303,10 @@ void Device::AttachFreshFN(int sequence) {
   sessionNumber = 0;
   sessionOpen = false;
   receiptOpen = false;
+  const int64_t cash = fiscal.cash;  // the drawer belongs to the register
+  fiscal = FiscalState{};
+  fiscal.cash = cash;
+  fiscal.expiry = std::floor(Now()) + 1096;  // three years from today
   if (profile->fnTable) {
     const TableDef* def = profile->Table(profile->fnTable);
     auto& row = tables[profile->fnTable][0];

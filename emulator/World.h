@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/FiscalState.h"
 #include "emulator/Model.h"
 
 namespace velmor::emu {
@@ -55,6 +56,7 @@ struct Device {
   int lastPrintResult = 0;
   std::map<int, ExchangeParam> exchange;  // by interface number
   std::map<int, std::vector<std::vector<FieldValue>>> tables;
+  FiscalState fiscal;  // archive, registrations, receipt and registers
 
   // Device clock as TDateTime and as seconds of the local calendar.
   double Now() const;

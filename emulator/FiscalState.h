@@ -1,0 +1,139 @@
+// The fiscal side of an emulated register: the fiscal storage's archive of
+// documents, its registrations, the document begun in it, the receipt being
+// registered and the money registers. Kept in Device::fiscal and saved with
+// the rest of the device.
+//
+// The OFD queue is the list of archive documents without an OFD ticket
+// (`ofdTicket` false), oldest first; whoever emulates the exchange marks
+// them sent with MarkSent. A storage whose fiscal mode is closed reports the
+// end of the transfer (life state 15) once nothing is left unsent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace velmor::emu {
+
+struct Device;
+
+// Life phases of the fiscal storage (bits of FNLifeState).
+namespace fnlife {
+inline constexpr int Setup = 0;          // not yet configured
+inline constexpr int Ready = 1;          // configured, ready for fiscalization
+inline constexpr int Fiscal = 3;         // fiscal mode
+inline constexpr int Closed = 7;         // fiscal mode closed, data still to be sent
+inline constexpr int ArchiveOnly = 15;   // closed and every document sent
+}  // namespace fnlife
+
+// Document types of the archive (as a found document reports them).
+namespace fndoc {
+inline constexpr int Registration = 1;
+inline constexpr int OpenSession = 2;
+inline constexpr int Receipt = 3;
+inline constexpr int CloseSession = 5;
+inline constexpr int CloseFiscalMode = 6;
+inline constexpr int Reregistration = 11;
+inline constexpr int CalculationReport = 21;
+}  // namespace fndoc
+
+// Codes of the document begun in the storage (as its status reports them).
+namespace fnopen {
+inline constexpr int None = 0x00;
+inline constexpr int Registration = 0x01;
+inline constexpr int OpenSession = 0x02;
+inline constexpr int Receipt = 0x04;
+inline constexpr int CloseSession = 0x08;
+inline constexpr int CloseFiscalMode = 0x10;
+inline constexpr int ReregistrationNewFN = 0x12;
+inline constexpr int Reregistration = 0x13;
+inline constexpr int CalculationReport = 0x17;
+}  // namespace fnopen
+
+struct FiscalTag {
+  int number = 0;
+  int type = 0;  // 0 byte, 7 text, others as given
+  int64_t intValue = 0;
+  std::u16string text;
+};
+
+// One registration or re-registration as the storage keeps it.
+struct Registration {
+  int documentNumber = 0;
+  std::u16string inn, rnm, innOfd;
+  int taxType = 0, workMode = 0, workModeEx = 0;
+  int reasonCode = 0;
+  uint32_t reasonCodeEx = 0;
+};
+
+struct FiscalDoc {
+  int number = 0;
+  int type = 0;  // fndoc
+  double dateTime = 0;
+  uint32_t fiscalSign = 0;
+  bool ofdTicket = false;
+  int sessionNumber = 0;
+  // Receipts: operation type (1 sale, 2 return of sale, 3 buy, 4 return of
+  // buy), the total in kopecks and the receipt's number in its shift.
+  int operationType = 0;
+  int64_t total = 0;
+  int receiptNumber = 0;
+  // Registrations: index into FiscalState::registrations.
+  int registration = -1;
+  // Calculation-state reports: documents not sent yet and the first one's date.
+  int unconfirmed = 0;
+  double firstUnconfirmed = 0;
+};
+
+// A line of the receipt being registered. Amounts in kopecks.
+struct ReceiptLine {
+  enum Kind { Item = 0, Storno = 1, Discount = 2, Charge = 3, StornoDiscount = 4, StornoCharge = 5 };
+  int kind = Item;
+  std::u16string name;
+  int64_t price = 0;
+  double quantity = 0;
+  int64_t amount = 0;
+  int department = 1;
+  std::array<int, 4> taxes{};
+};
+
+// Money kept per receipt type (0 sale, 1 buy, 2 return of sale, 3 return of buy).
+struct Totals {
+  std::array<int64_t, 4> sums{};
+  std::array<int, 4> counts{};
+};
+
+struct FiscalState {
+  std::vector<Registration> registrations;
+  std::vector<FiscalDoc> docs;  // the archive, in number order
+  int openDocument = fnopen::None;
+  std::vector<FiscalTag> tags;  // sent for the document begun
+  double expiry = 0;            // TDateTime of the end of the storage's life
+  // The receipt being registered (Device::receiptOpen tells whether one is).
+  int receiptType = 0;  // CheckType 0..3
+  std::vector<ReceiptLine> lines;
+  // Registers.
+  int receiptNumber = 0;  // the last receipt of the shift
+  int64_t cash = 0;       // cash in the drawer
+  int64_t cashIn = 0, cashOut = 0;  // this shift
+  Totals shift;
+  Totals grand;                     // since the storage was attached
+  std::vector<std::u16string> lastDocument;  // lines of the last document printed
+};
+
+// Documents of the archive that the OFD has not acknowledged yet.
+int UnsentCount(const FiscalState& f);
+// The oldest of them, or null.
+const FiscalDoc* FirstUnsent(const FiscalState& f);
+// Marks the document with the number acknowledged; false when there is none.
+bool MarkSent(FiscalState& f, int number);
+// The life state as the storage reports it.
+int EffectiveLifeState(const Device& d);
+
+nlohmann::json FiscalToJson(const FiscalState& f);
+// Missing members keep their defaults, so older state files load.
+void FiscalFromJson(const nlohmann::json& j, FiscalState& f);
+
+}  // namespace velmor::emu
