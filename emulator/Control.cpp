@@ -140,7 +140,8 @@ Control::Control(Kind kind) : kind_(kind), id_(g_nextId++), world_(World::Acquir
   Set(P::Timeout, 100);
   Set(P::TCPPort, 7778);
   SetStr(P::IPAddress, u"127.0.0.1");
-  SetBool(P::UseIPAddress, true);
+  SetStr(P::ComputerName, u"127.0.0.1");
+  SetBool(P::UseIPAddress, false);  // a link set up by the computer name alone goes there
   Set(P::ConnectionTimeout, 0);
   Set(P::Password, 30);
   Set(P::SysAdminPassword, 30);

@@ -124,7 +124,24 @@ std::vector<TableDef> BuildTables(const Profile& p) {
                     {{7, Int(u"Узкая лента", 1, 0, 1)},
                      {10, Int(u"Таймаут ФН, с", 1, 0, 255, 30)},
                      {15, Int(u"Режим логирования", 1, 0, 3)}}));
-  t.push_back(Table(16, u"Номер автомата", 1, 1, {{1, Str(u"Номер автомата", 20)}}));
+  if (p.ofdTable) {
+    // The Ethernet link; the DHCP state is the register's own.
+    std::map<int, FieldDef> eth = {{1, Int(u"Режим IP (0 DHCP, 1 статический)", 1, 0, 1, 0)},
+                                   {2, Ro(Int(u"Состояние DHCP", 1, 0, 255))},
+                                   {19, Int(u"Socks5 клиент", 1, 0, 1)},
+                                   {24, Int(u"Порт Socks5", 2, 0, 65535)}};
+    const std::pair<int, const char16_t*> groups[] = {
+        {3, u"IP адрес"}, {7, u"Шлюз"}, {11, u"Маска подсети"}, {15, u"DNS"}, {20, u"IP Socks5"}};
+    for (const auto& [first, name] : groups)
+      for (int i = 0; i < 4; ++i) eth[first + i] = Int(std::u16string(name) + u", байт " + Num(i + 1), 1, 0, 255);
+    TableDef t16 = Table(16, u"Сетевые параметры Ethernet", 1, 24, std::move(eth));
+    const int defaults[][2] = {{3, 192}, {4, 168}, {5, 137}, {6, 111}, {7, 192},  {8, 168},
+                               {9, 137}, {10, 1},  {11, 255}, {12, 255}, {13, 255}, {14, 0}};
+    for (const auto& [field, value] : defaults) t16.rowDefaults.emplace_back(1, field, value, u"");
+    t.push_back(std::move(t16));
+  } else {
+    t.push_back(Table(16, u"Номер автомата", 1, 1, {{1, Str(u"Номер автомата", 20)}}));
+  }
   t.push_back(Table(17, u"Региональные настройки", 1, 66,
                     {{3, Int(u"Режим ФФД", 1, 0, 2)},
                      {17, Int(u"Версия ФФД", 1, 0, 4, p.hasFN ? 4 : 0)},
@@ -162,15 +179,28 @@ std::vector<TableDef> BuildTables(const Profile& p) {
                        {4, Int(u"Интервал опроса, с", 2, 0, 65535, 60)},
                        {5, Str(u"Сервер ключей и кодов маркировки", 64)},
                        {6, Int(u"Порт сервера ключей и кодов маркировки", 2, 0, 65535)}}));
-    t.push_back(Table(20, u"Статус обмена", 1, 2,
-                      {{1, Ro(Int(u"Статус обмена с ОФД", 1, 0, 255))},
-                       {2, Ro(Int(u"Количество сообщений для ОФД", 4, 0, 0xFFFFFFFFLL))}}));
-    t.push_back(Table(21, u"Сетевые параметры", 1, 4,
-                      {{1, Str(u"IP адрес", 15, u"192.168.137.111")},
-                       {2, Str(u"Маска подсети", 15, u"255.255.255.0")},
-                       {3, Str(u"Шлюз", 15, u"192.168.137.1")},
-                       {4, Int(u"Порт", 2, 0, 65535, 7778)}}));
-    t.push_back(Table(22, u"Параметры SD карты", 1, 1, {{1, Ro(Int(u"Наличие карты", 1, 0, 1))}}));
+    {
+      std::map<int, FieldDef> ex = {{1, Ro(Int(u"Статус обмена с ОФД", 1, 0, 255))},
+                                    {2, Ro(Int(u"Количество сообщений для ОФД", 4, 0, 0xFFFFFFFFLL))},
+                                    {3, Ro(Int(u"Номер первого документа в очереди", 4, 0, 0xFFFFFFFFLL))},
+                                    {6, Ro(Int(u"Флаг ошибки ОФД", 1, 0, 255))},
+                                    {7, Ro(Int(u"Код ошибки ОФД", 1, 0, 255))}};
+      for (int f = 8; f <= 17; ++f) ex[f] = Ro(Str(u"Журнал обмена, строка " + Num(f - 7), 64));
+      t.push_back(Table(20, u"Статус обмена", 1, 17, std::move(ex)));
+    }
+    t.push_back(Table(21, u"Сетевой интерфейс", 1, 9,
+                      {{3, Int(u"Связь с ОФД по сети", 1, 0, 1, 1)},
+                       {4, Int(u"TCP порт", 2, 0, 65535, 7778)},
+                       {6, Int(u"WiFi", 1, 0, 1)},
+                       {7, Str(u"Имя сети WiFi", 32)},
+                       {8, Str(u"Пароль WiFi", 64)},
+                       {9, Int(u"RNDIS", 1, 0, 1)}}));
+    t.push_back(Table(22, u"Параметры WiFi", 1, 5,
+                      {{1, Int(u"Режим IP (0 DHCP, 1 статический)", 1, 0, 1, 0)},
+                       {2, Str(u"IP адрес", 15, u"0.0.0.0")},
+                       {3, Str(u"Маска подсети", 15, u"0.0.0.0")},
+                       {4, Str(u"Шлюз", 15, u"0.0.0.0")},
+                       {5, Str(u"DNS", 15, u"0.0.0.0")}}));
     t.push_back(Table(23, u"Параметры модема", 1, 1, {{1, Int(u"Режим", 1, 0, 2)}}));
   }
   if (p.automatTable) {

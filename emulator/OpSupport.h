@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,6 +63,26 @@ using OpRow = std::pair<std::string_view, OpDef>;
 // aborts loading, so two files never answer one operation.
 struct OpRegistrar {
   OpRegistrar(std::initializer_list<OpRow> rows);
+};
+
+// Hooks: a file may watch the operations of the others.
+//   afterLink   runs once an operation has linked its register, before the
+//               password check and the operation itself;
+//   beforeOp    runs after the password check; a value answers the
+//               operation with that code and the operation does not run;
+//   afterOp     runs after the operation with its code;
+//   beforeRead  runs before ReadTable takes a field's value;
+//   afterWrite  runs after WriteTable stored a field's value.
+// Any of them may be null. Hooks run inside the world's session.
+struct Hooks {
+  void (*afterLink)(Ctx&) = nullptr;
+  void (*beforeRead)(Ctx&, int table, int row, int field) = nullptr;
+  void (*afterWrite)(Ctx&, int table, int row, int field) = nullptr;
+  std::optional<int> (*beforeOp)(Ctx&, std::string_view operation) = nullptr;
+  void (*afterOp)(Ctx&, std::string_view operation, int code) = nullptr;
+};
+struct HookRegistrar {
+  explicit HookRegistrar(Hooks hooks);
 };
 
 // Shared steps of the base operations.

@@ -18,6 +18,9 @@ namespace {
 
 using std::u16string;
 
+// The hooks of the files of operations (see OpSupport.h).
+std::vector<Hooks>& AllHooks();
+
 // ------------------------------------------------------------ the link
 
 std::string PortKey(const Control& c) {
@@ -428,6 +431,8 @@ int ReadTable(Ctx& x) {
   const int row = RowOf(x, *t);
   if (!row) return rc::BadParams;
   const int field = x.c.I(P::FieldNumber);
+  for (const Hooks& h : AllHooks())
+    if (h.beforeRead) h.beforeRead(x, t->number, row, field);
   const FieldValue* v = x.dev->Field(t->number, row, field);
   PutFieldStruct(x, *f);
   x.reqData = Le(t->number, 1) + Le(row, 2) + Le(field, 1);
@@ -491,6 +496,8 @@ int WriteTable(Ctx& x) {
     x.reqData += Le(value, f->size);
   }
   x.w.MarkDirty();
+  for (const Hooks& h : AllHooks())
+    if (h.afterWrite) h.afterWrite(x, t->number, row, field);
   return rc::Ok;
 }
 
@@ -857,6 +864,11 @@ std::vector<OpRow>& ExtraRows() {
   return rows;
 }
 
+std::vector<Hooks>& AllHooks() {
+  static std::vector<Hooks> hooks;
+  return hooks;
+}
+
 std::map<std::string_view, OpDef> BuildTable() {
   std::map<std::string_view, OpDef> table = {
       {"Connect", {0x10, kDevice, Connect}},
@@ -923,6 +935,8 @@ OpRegistrar::OpRegistrar(std::initializer_list<OpRow> rows) {
   ExtraRows().insert(ExtraRows().end(), rows.begin(), rows.end());
 }
 
+HookRegistrar::HookRegistrar(Hooks hooks) { AllHooks().push_back(hooks); }
+
 int LinkDevice(Ctx& x, bool anyBaud) { return Link(x, anyBaud); }
 
 int PrintLines(Ctx& x, std::vector<u16string> lines) { return Print(x, std::move(lines)); }
@@ -959,6 +973,8 @@ int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::strin
       extra = x.extra;
       return code;
     }
+    for (const Hooks& h : AllHooks())
+      if (h.afterLink) h.afterLink(x);
   }
   if (!def.fn) {  // the raw exchange builds its own frame
     code = ExchangeBytes(x, request, answer);
@@ -975,7 +991,14 @@ int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::strin
       c.Set(P::OperatorNumber, op);
     }
   }
-  if (code == rc::Ok) code = def.fn(x);
+  if (code == rc::Ok) {
+    std::optional<int> answered;
+    for (const Hooks& h : AllHooks())
+      if (h.beforeOp && !answered) answered = h.beforeOp(x, name);
+    code = answered ? *answered : def.fn(x);
+    for (const Hooks& h : AllHooks())
+      if (h.afterOp) h.afterOp(x, name, code);
+  }
   extra = x.extra;
   if (def.cmd && x.dev) {
     request = std::string(1, static_cast<char>(def.cmd));

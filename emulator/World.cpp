@@ -14,6 +14,7 @@
 
 #include "common/Cp1251.h"
 #include "common/Utf.h"
+#include "emulator/NetSupport.h"
 
 namespace velmor::emu {
 
@@ -128,6 +129,9 @@ json DeviceToJson(const Device& d) {
     ex[std::to_string(port)] = {{"baudRate", p.baudCode}, {"timeout", p.timeout}, {"tcpPort", p.tcpPort}};
   j["exchange"] = std::move(ex);
   j["tables"] = FieldsToJson(d);
+  if (!d.hardwareId.empty()) j["hardwareId"] = d.hardwareId;
+  j["netRestartAt"] = d.netRestartAt;
+  j["ofdSendFrom"] = d.ofdSendFrom;
   j["fiscal"] = FiscalToJson(d.fiscal);
   return j;
 }
@@ -162,6 +166,9 @@ Device DeviceFromJson(const json& j) {
   d.ecrFlags = j.value("ecrFlags", 0);
   d.fmFlags = j.value("fmFlags", 0);
   d.previousMode = j.value("previousMode", 0);
+  d.hardwareId = j.value("hardwareId", std::string());
+  d.netRestartAt = j.value("netRestartAt", int64_t{0});
+  d.ofdSendFrom = j.value("ofdSendFrom", int64_t{0});
   if (j.contains("exchange")) {
     for (const auto& [port, p] : j.at("exchange").items()) {
       ExchangeParam e;
@@ -183,9 +190,11 @@ Device DeviceFromJson(const json& j) {
       for (size_t r = 0; r < rows.size() && r < target.size(); ++r) {
         const auto& row = rows.at(r);
         for (size_t f = 0; f < row.size() && f < target[r].size(); ++f) {
-          if (def->fields[f].isString)
+          // A value of another kind (the model's table changed) keeps the
+          // factory value.
+          if (def->fields[f].isString && row.at(f).is_string())
             target[r][f].s = U16(row.at(f).get<std::string>());
-          else
+          else if (!def->fields[f].isString && row.at(f).is_number_integer())
             target[r][f].i = row.at(f).get<int64_t>();
         }
       }
@@ -346,6 +355,10 @@ std::shared_ptr<World> World::Acquire() {
   if (!fresh.empty()) {
     Session s(*w);
     w->ApplyFreshFN(fresh);
+  }
+  {
+    Session s(*w);
+    net::StartServices(*w, true);
   }
   g_world = w;
   return w;
@@ -559,7 +572,14 @@ Device* World::FindNetwork(const std::string& host, int port) {
   if (h == "localhost") h = "127.0.0.1";
   for (auto& d : devices_)
     if (d.connectionType == 6 && Lower(d.host) == h && d.tcpPort == port) return &d;
-  return nullptr;
+  return net::FindByInterface(*this, h, port);  // a register's own network link
+}
+
+Device& World::AddDevice(std::string name, std::string profile, std::u16string serial) {
+  devices_.push_back(MakeDevice(std::move(name), std::move(profile), std::move(serial)));
+  devices_.back().AttachFreshFN(++fnSequence_);
+  dirty_ = true;
+  return devices_.back();
 }
 
 std::u16string World::TakeNotice() {

@@ -56,6 +56,10 @@ struct Device {
   int lastPrintResult = 0;
   std::map<int, ExchangeParam> exchange;  // by interface number
   std::map<int, std::vector<std::vector<FieldValue>>> tables;
+  // Links and the OFD exchange (emulator/Net*.cpp).
+  std::string hardwareId;    // of the serial port, as the system would report it
+  int64_t netRestartAt = 0;  // ms since the epoch: the network link last (re)started
+  int64_t ofdSendFrom = 0;   // ms since the epoch: the OFD exchange runs since; 0 idle
   FiscalState fiscal;  // archive, registrations, receipt and registers
 
   // Device clock as TDateTime and as seconds of the local calendar.
@@ -126,6 +130,14 @@ class World {
   // Saved driver settings (SaveParams), applied to new controls.
   nlohmann::json& DriverParams() { return driverParams_; }
 
+  // The switches file as last read (an empty object when there is none).
+  const nlohmann::json& Switches() const { return switchFile_; }
+  // Appends a register with a fresh fiscal storage; saved with the session.
+  Device& AddDevice(std::string name, std::string profile, std::u16string serial);
+  // What runs beside the operations (emulator/NetAnnouncer.cpp); freed
+  // first when the world ends.
+  std::shared_ptr<void>& NetServices() { return netServices_; }
+
  private:
   World() = default;
   void Load();
@@ -155,6 +167,7 @@ class World {
   Stamp switchStamp_;
   std::vector<ScriptEntry> script_;
   nlohmann::json switchFile_ = nlohmann::json::object();
+  std::shared_ptr<void> netServices_;  // the last member: destroyed first
 };
 
 }  // namespace velmor::emu
