@@ -56,11 +56,11 @@ struct Device {
   int lastPrintResult = 0;
   std::map<int, ExchangeParam> exchange;  // by interface number
   std::map<int, std::vector<std::vector<FieldValue>>> tables;
+  FiscalState fiscal;  // archive, registrations, receipt and registers
   // Links and the OFD exchange (emulator/Net*.cpp).
   std::string hardwareId;    // of the serial port, as the system would report it
   int64_t netRestartAt = 0;  // ms since the epoch: the network link last (re)started
   int64_t ofdSendFrom = 0;   // ms since the epoch: the OFD exchange runs since; 0 idle
-  FiscalState fiscal;  // archive, registrations, receipt and registers
 
   // Device clock as TDateTime and as seconds of the local calendar.
   double Now() const;
