@@ -5,6 +5,7 @@
 
 #include "common/BinUtils.h"
 #include "common/Utf.h"
+#include "emulator/OneCControl.h"
 #include "emulator/ResultCodes.h"
 
 namespace velmor::emu {
@@ -276,9 +277,13 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
   return VELMOR_S_OK;
 }
 
-int32_t Control::Invoke(int32_t dispid, const VelmorValue* args, uint32_t nargs, VelmorValue* result) {
+int32_t Control::Invoke(int32_t dispid, VelmorValue* args, uint32_t nargs, VelmorValue* result) {
   std::lock_guard<std::mutex> guard(mu_);
   if (result) *result = VelmorValue{};
+  if (kind_ == Kind::OneC) {
+    if (!onec_) onec_ = std::make_unique<OneCDriver>();
+    return onec_->Invoke(dispid, args, nargs, result, static_cast<int32_t>(formatVersion_.i), error_);
+  }
   if (kind_ == Kind::Main) {
     const int op = OpIndexById(dispid);
     if (op >= 0) {

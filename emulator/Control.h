@@ -16,6 +16,8 @@
 
 namespace velmor::emu {
 
+class OneCDriver;
+
 struct Slot {
   int32_t vt = VELMOR_VT_EMPTY;  // the kind held (Variant properties change it)
   int64_t i = 0;
@@ -31,7 +33,8 @@ class Control {
 
   int32_t GetProperty(int32_t dispid, VelmorValue* out);
   int32_t PutProperty(int32_t dispid, const VelmorValue* value);
-  int32_t Invoke(int32_t dispid, const VelmorValue* args, uint32_t nargs, VelmorValue* result);
+  // Out-arguments of the 1C-interface control are overwritten in place.
+  int32_t Invoke(int32_t dispid, VelmorValue* args, uint32_t nargs, VelmorValue* result);
   const char16_t* ErrorDescription() const { return error_.c_str(); }
 
   // Typed access for the operations.
@@ -63,6 +66,7 @@ class Control {
   std::shared_ptr<World> world_;
   std::vector<Slot> slots_;
   Slot formatVersion_;  // the 1C-interface control's one property
+  std::unique_ptr<OneCDriver> onec_;  // the 1C-interface control's methods (emulator/OneCControl.*)
   std::u16string error_;
   std::u16string out_;  // the last string handed out
   mutable std::mutex mu_;
