@@ -1,0 +1,63 @@
+// What the end-to-end runs share: a world and settings of their own, the
+// error handler and the dialogs answered in advance, and helpers to reach
+// widgets by name and to read the emulated register's tape.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <string>
+
+#include "common/Cp1251.h"
+#include "common/Utf.h"
+#include "common/qt/HandlerGuard.h"
+#include "driver/ComObj.h"
+#include "tests/supportqt/FakeDialogs.h"
+
+namespace velmor::e2e {
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settingsDir.isValid());
+    ASSERT_TRUE(stateDir.isValid());
+    if (!QFile::exists(QString::fromStdString(DriverModulePath())))
+      GTEST_SKIP() << "the driver module is not built: " << DriverModulePath();
+    // A world of the test's own: the module reads this folder when its first
+    // control is created.
+    setenv("VELMOR_STATE_DIR", QFile::encodeName(stateDir.path()).constData(), 1);
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN"}) unsetenv(v);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    qt::SetErrorHandler([this](const QString& m) { errors << m; });
+  }
+  void TearDown() override { qt::SetErrorHandler(nullptr); }
+
+  static void Click(QWidget* root, const char* name) {
+    auto* b = root->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_NE(b, nullptr) << name;
+    ASSERT_TRUE(b->isEnabled()) << name;
+    b->click();
+  }
+  // The printed tape of a register of the default world ("com1", "net1"...).
+  std::string Tape(const char* device = "com1") const {
+    QFile f(stateDir.path() + "/tape-" + device + ".txt");
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = f.readAll();
+    return ToUtf8(Cp1251::ToUnicode(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+  }
+
+  QTemporaryDir settingsDir, stateDir;
+  testing::TFakeDialogs dialogs;
+  QStringList errors;  // messages that reached the error handler
+};
+
+}  // namespace velmor::e2e
