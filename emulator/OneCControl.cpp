@@ -633,7 +633,9 @@ constexpr int kCheckTypeOf[5] = {-1, 0, 2, 1, 3};
 void StatusAttributes(pugi::xml_node p, const emu::Device& d) {
   const FiscalState& f = d.fiscal;
   Attr(p, "ShiftNumber", static_cast<int64_t>(fiscal::CurrentShift(d)));
-  Attr(p, "CheckNumber", static_cast<int64_t>(f.receiptNumber));
+  // The receipts of the open shift; a closed shift has none yet, and the
+  // closing number is the last receipt of the shift closed.
+  Attr(p, "CheckNumber", static_cast<int64_t>(d.sessionOpen ? f.receiptNumber : 0));
   Attr(p, "ShiftClosingCheckNumber", static_cast<int64_t>(f.receiptNumber));
   Attr(p, "DateTime", IsoDate(d.Now()).c_str());
   const int mode = d.Mode();

@@ -6,7 +6,9 @@
 //   lintara-host LIB call NAME [ARG...]    calls one method of the first class
 //   lintara-host LIB session FILE          runs the commands of FILE ("-": stdin)
 //
-// Arguments: s:text, i:123, d:1.5, b:true, e: (empty), n: (null).
+// Arguments: s:text, i:123, d:1.5, b:true, e: (empty), n: (null), f:file (the
+// text of a UTF-8 file, for XML with blanks; a relative name is taken beside
+// the session file).
 // Every run ends with the memory manager's account and "leaks: N"; the exit
 // status is 0 only when the run was clean (no leak, no bad free, no call of
 // a connection entry other than AddError).
@@ -30,6 +32,7 @@ struct Session {
   std::unique_ptr<Component> component;
   size_t errorsShown = 0;
   bool failed = false;
+  std::string sessionDir;  // where f: files of a session are looked for
 
   std::u16string FirstClass() const {
     const std::u16string names = lib.ClassNames();
@@ -85,6 +88,20 @@ struct Session {
     }
     Params params(memory, ownership);
     for (const std::string& a : args) {
+      if (a.rfind("f:", 0) == 0) {
+        std::string path = a.substr(2);
+        if (!path.empty() && path[0] != '/' && !sessionDir.empty()) path = sessionDir + "/" + path;
+        std::ifstream file(path, std::ios::binary);
+        if (!file) {
+          std::cout << "call: cannot read " << path << "\n";
+          failed = true;
+          return;
+        }
+        std::ostringstream text;
+        text << file.rdbuf();
+        params.AddText(Utf16(text.str()));
+        continue;
+      }
       if (!ParseArgument(a, params)) {
         std::cout << "call: bad argument " << a << "\n";
         failed = true;
@@ -223,6 +240,9 @@ int main(int argc, char** argv) {
           return 2;
         }
         in = &file;
+        const std::string name = argv[3];
+        const size_t slash = name.rfind('/');
+        if (slash != std::string::npos) s.sessionDir = name.substr(0, slash);
       }
       for (std::string line; std::getline(*in, line);)
         if (!s.Command(line)) break;

@@ -214,6 +214,8 @@ TEST_F(OneCTest, ShiftAndCheckNumbers) {
   ASSERT_TRUE(D().CloseShift(id, in, out)) << LastError();
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftNumber"), "1");
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftState"), "1");
+  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "0");
+  EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftClosingCheckNumber"), "2");
   EXPECT_FALSE(D().CloseShift(id, in, out));
   EXPECT_EQ(Check(id, pkg), -1);
 
