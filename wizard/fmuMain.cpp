@@ -12,6 +12,10 @@
 #include <QVBoxLayout>
 
 #include "common/VersionInfo.h"
+#include "common/qt/Dialogs.h"
+#include "common/qt/RegistrationTexts.h"
+#include "common/qt/fmuReasonCodes.h"
+#include "wizard/ReasonCodesLink.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
 #include "wizard/fmuCheckLAN.h"
@@ -334,10 +338,29 @@ void TfmMain::EnableSettings(bool AEnable) { btnMenu->setEnabled(AEnable); }
 
 TParamPage* TfmMain::FindPageByClass(TParamPageClass APage) const { return FPages.PageByClass(APage); }
 
+void InstallReasonCodesLink() {
+  TReasonCodesLink link;
+  link.TimeZoneNames = velmor::TimeZoneNames();
+  link.TimeZoneHints = velmor::TimeZoneHints();
+  link.EditCodes = [](QWidget*, uint32_t& Code) {
+    velmor::TfmReasonCodes* dialog = velmor::fmReasonCodes;
+    if (!dialog) RaiseError(QStringLiteral("Диалог выбора кодов причин недоступен"));
+    dialog->SetCode(Code);
+    if (velmor::qt::ExecDialog(*dialog) != QDialog::Accepted) return false;
+    Code = dialog->GetCode();
+    return true;
+  };
+  SetReasonCodesLink(std::move(link));
+}
+
 int RunWizard(QApplication& App) {
+  // The pages read the time zones when they are created.
+  InstallReasonCodesLink();
   TfmMain window;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     window.move(screen->availableGeometry().center() - window.rect().center());
+  velmor::TfmReasonCodes reasonCodes(nullptr, velmor::TReasonCodesStore::None);
+  velmor::fmReasonCodes = &reasonCodes;
   window.show();
   return App.exec();
 }

@@ -88,7 +88,14 @@ class TfmMain : public QWidget, public IWizardFrame {
 // The caption: "Regalis <major.minor.build> (64-bit)", " [Zarnix]" in chain mode.
 QString WizardCaption(bool ZarnixMode);
 
-// Shows the main window and runs the message loop.
+// What the work-mode page takes from the shared registration texts: the
+// time zones and the reason-code dialog of the run (velmor::fmReasonCodes,
+// looked up when the page asks). Installed before the pages are created.
+void InstallReasonCodesLink();
+
+// The program's run: the work-mode page's link, the main window, the
+// reason-code dialog of the run (it keeps nothing in the settings), then the
+// message loop.
 int RunWizard(QApplication& App);
 
 }  // namespace wizard

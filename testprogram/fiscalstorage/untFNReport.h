@@ -1,9 +1,10 @@
 // The report lines of the fiscal storage pages: a read-only memo filled one
 // value a line (a blank, the name padded to its column, ": ", the value), the
-// value forms these reports use, and the table of reasons for changing the
-// register's registration data with its report block.
+// value forms these reports use, and the report block of the reasons for
+// changing the register's registration data (common/qt/RegistrationTexts.h).
 #pragma once
 
+#include "common/qt/RegistrationTexts.h"
 #include "driver/Types.h"
 
 #include <QPlainTextEdit>
@@ -49,13 +50,5 @@ QString UnsignedText(int32_t Value);
 QString DateTimeText(TDateTime Date, TDateTime Time);
 // "%.2f" with the user's decimal separator.
 QString AmountText(Currency Value);
-
-// A reason for changing the registration data: its bit in the extended
-// reason code and its text.
-struct TReasonCode {
-  int Bit;
-  const char16_t* Text;
-};
-std::span<const TReasonCode> ReasonCodes();
 
 }  // namespace velmor

@@ -401,9 +401,9 @@ TEST_F(ReasonCodes, TicksAreKeptUnderTheFormsName) {
     dlg.SetCode(0x80000006u);
   }
   auto reg = qt::OpenRegistryKey();
-  EXPECT_EQ(reg->value("fmReasonCodes.ScrollBox.chk1").toInt(), 1);
-  EXPECT_EQ(reg->value("fmReasonCodes.ScrollBox.chk0").toInt(), 0);
-  EXPECT_EQ(reg->value("fmReasonCodes.ScrollBox.chk22").toInt(), 1);
+  EXPECT_EQ(reg->value("fmReasonCodes.scrlbx.chk1").toInt(), 1);
+  EXPECT_EQ(reg->value("fmReasonCodes.scrlbx.chk0").toInt(), 0);
+  EXPECT_EQ(reg->value("fmReasonCodes.scrlbx.chk22").toInt(), 1);
   TfmReasonCodes again;
   EXPECT_EQ(again.GetCode(), 0x80000006u);
 }

@@ -1,9 +1,9 @@
-#include "testprogram/fiscalstorage/fmuReasonCodes.h"
+#include "common/qt/fmuReasonCodes.h"
 
+#include "common/qt/RegistrationTexts.h"
 #include "common/qt/Tag.h"
+#include "common/qt/Translation.h"
 #include "common/qt/untUtilQt.h"
-#include "testprogram/PageSupport.h"
-#include "testprogram/fiscalstorage/untFNReport.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -13,32 +13,32 @@ namespace velmor {
 
 TfmReasonCodes* fmReasonCodes = nullptr;
 
-TfmReasonCodes::TfmReasonCodes(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+TfmReasonCodes::TfmReasonCodes(QWidget* parent, TReasonCodesStore Store) : QDialog(parent), FStore(Store) {
   setObjectName("fmReasonCodes");
-  setWindowTitle(Res(u"Коды причин изменения сведений о ККТ"));
+  setWindowTitle(qt::GetRes(u"Коды причин изменения сведений о ККТ"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setMinimumWidth(736);
 
   auto* layout = new QVBoxLayout(this);
-  ScrollBox = new QScrollArea(this);
-  ScrollBox->setObjectName("ScrollBox");
-  ScrollBox->setWidgetResizable(true);
+  scrlbx = new QScrollArea(this);
+  scrlbx->setObjectName("scrlbx");
+  scrlbx->setWidgetResizable(true);
   // The content widget is the scroll box's own part: its name keeps it out
-  // of the stored value names ("fmReasonCodes.ScrollBox.chk0").
+  // of the stored value names ("fmReasonCodes.scrlbx.chk0").
   auto* content = new QWidget;
   content->setObjectName("qt_scrollarea_content");
   auto* boxes = new QVBoxLayout(content);
   int index = 0;
   for (const TReasonCode& r : ReasonCodes()) {
-    auto* box = new QCheckBox(QString("%1. %2").arg(r.Bit + 1).arg(Res(r.Text)), content);
+    auto* box = new QCheckBox(QString("%1. %2").arg(r.Bit + 1).arg(qt::GetRes(r.Text)), content);
     box->setObjectName(QString("chk%1").arg(index++));
     qt::SetTag(box, r.Bit);
     boxes->addWidget(box);
     Boxes.push_back(box);
   }
   boxes->addStretch(1);
-  ScrollBox->setWidget(content);
-  layout->addWidget(ScrollBox, 1);
+  scrlbx->setWidget(content);
+  layout->addWidget(scrlbx, 1);
 
   btnOk = new QPushButton(QStringLiteral("OK"), this);
   btnOk->setObjectName("btnOk");
@@ -47,13 +47,15 @@ TfmReasonCodes::TfmReasonCodes(QWidget* parent) : QDialog(parent), TBaseForm(thi
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   resize(736, 480);
 
-  LoadParams();
+  if (FStore == TReasonCodesStore::Settings) LoadParams();
 }
 
 TfmReasonCodes::~TfmReasonCodes() {
-  try {
-    SaveParams();
-  } catch (...) {
+  if (FStore == TReasonCodesStore::Settings) {
+    try {
+      SaveParams();
+    } catch (...) {
+    }
   }
   if (fmReasonCodes == this) fmReasonCodes = nullptr;
 }
@@ -76,8 +78,8 @@ uint32_t TfmReasonCodes::GetCode() const {
 
 void TfmReasonCodes::wheelEvent(QWheelEvent* Event) {
   const int delta = Event->angleDelta().y() != 0 ? Event->angleDelta().y() : Event->angleDelta().x();
-  QScrollBar* bar = (Event->modifiers() & Qt::ShiftModifier) ? ScrollBox->horizontalScrollBar()
-                                                              : ScrollBox->verticalScrollBar();
+  QScrollBar* bar =
+      (Event->modifiers() & Qt::ShiftModifier) ? scrlbx->horizontalScrollBar() : scrlbx->verticalScrollBar();
   bar->setValue(bar->value() - delta);
   Event->accept();
 }
