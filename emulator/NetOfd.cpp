@@ -75,6 +75,11 @@ std::optional<int> BeforeOp(Ctx& x, std::string_view operation) {
 }
 
 void AfterOp(Ctx& x, std::string_view operation, int code) {
+  if (operation == "FNGetInfoExchangeStatus" && code == rc::Ok) {
+    // The status of the storage, with the transport of the exchange that runs here.
+    x.c.Set(P::InfoExchangeStatus, x.c.I(P::InfoExchangeStatus) | (ExchangeStatus(*x.dev) & kTransport));
+    return;
+  }
   if (operation != "FNGetOSUSupportStatus" || code != rc::Ok) return;
   const int64_t status = SwitchInt(x.w, "osuSupportStatus", "VELMOR_EMU_OSU_STATUS", -1);
   if (status >= 0 && status <= 255) x.c.Set(P::FNOSUSupportStatus, status);

@@ -64,7 +64,7 @@ TEST_F(OfdTest, DocumentsGoOnePerIntervalAndTable20FollowsTheQueue) {
   auto d = Com1();
   SetOfdAddress(*d, u"ofd.example.test", 7790);  // the exchange begins here
   EXPECT_EQ(Count(*d), 3);
-  EXPECT_NE(d->InfoExchangeStatus() & 2, 0);
+  EXPECT_EQ(d->InfoExchangeStatus() & 3, 3) << "a message waits, the transport is up";
   EXPECT_EQ(ReadInt(*d, 20, 2), 3);
   EXPECT_EQ(ReadInt(*d, 20, 3), 2);
 
@@ -80,6 +80,7 @@ TEST_F(OfdTest, DocumentsGoOnePerIntervalAndTable20FollowsTheQueue) {
   EXPECT_EQ(Tickets(), (std::vector<bool>{true, true, true, false}));
   Sleep(500);
   EXPECT_EQ(Count(*d), 0);
+  EXPECT_EQ(d->InfoExchangeStatus(), 0);
   EXPECT_EQ(ReadInt(*d, 20, 1), 0);
 }
 
