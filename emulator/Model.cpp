@@ -124,8 +124,9 @@ std::vector<TableDef> BuildTables(const Profile& p) {
                     {{7, Int(u"Узкая лента", 1, 0, 1)},
                      {10, Int(u"Таймаут ФН, с", 1, 0, 255, 30)},
                      {15, Int(u"Режим логирования", 1, 0, 3)}}));
-  if (p.ofdTable) {
-    // The Ethernet link; the DHCP state is the register's own.
+  if (p.ofdTable && !p.cashCore) {
+    // The Ethernet link; the DHCP state is the register's own. (The other
+    // table layout keeps the vending-machine number in table 16.)
     std::map<int, FieldDef> eth = {{1, Int(u"Режим IP (0 DHCP, 1 статический)", 1, 0, 1, 0)},
                                    {2, Ro(Int(u"Состояние DHCP", 1, 0, 255))},
                                    {19, Int(u"Socks5 клиент", 1, 0, 1)},
