@@ -279,8 +279,10 @@ int ReadRegistration(Ctx& x, Registration& r) {
   const int fs = Prof(x).fnTable;
   if (fs) {
     r.innOfd = Trim(FsText(d, 12));
-    r.workModeEx = static_cast<int>(d.Field(fs, 1, 21)->i);
-    r.reasonCodeEx = static_cast<uint32_t>(d.Field(fs, 1, 22)->i);
+    // The platform's own layout keeps the extended modes and reasons in table 13.
+    const int ex = Prof(x).cashCore ? 13 : fs;
+    r.workModeEx = static_cast<int>(d.Field(ex, 1, 21)->i);
+    r.reasonCodeEx = static_cast<uint32_t>(d.Field(ex, 1, 22)->i);
   }
   return rc::Ok;
 }

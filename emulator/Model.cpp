@@ -357,6 +357,22 @@ const std::map<std::string, Profile>& Profiles() {
       p.fonts = StandardFonts(5);
       m.emplace(p.key, Finish(p));
     }
+    {
+      // The same platform with a fiscal storage: the other table layout
+      // (model parameter 28), registration data in table 13.
+      Profile p;
+      p.key = "cashcorefn";
+      p.modelId = 46;
+      p.description = u"ЭМУЛЯТОР-ФН-CC";
+      p.minorProtocol = 14;
+      p.softVersion = u"K.4";
+      p.softBuild = 40388;
+      p.softDate = softDate + 75;
+      p.loaderVersion = u"3.01";
+      p.cashCore = true;
+      p.fonts = StandardFonts(5);
+      m.emplace(p.key, Finish(p));
+    }
     return m;
   }();
   return profiles;

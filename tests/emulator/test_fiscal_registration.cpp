@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "FiscalFixture.h"
+#include "common/OKPKeyUpdate.h"
 
 namespace emutest {
 namespace {
@@ -299,6 +301,109 @@ TEST_F(FiscalTest, RegisterWithoutStorageRefusesStorageCommands) {
   d->set_Summ1(Rub(1000));
   ASSERT_EQ(d->CloseCheck(), 0);
   EXPECT_EQ(d->PrintReportWithCleaning(), 0);
+}
+
+}  // namespace
+}  // namespace emutest
+
+namespace emutest {
+namespace {
+
+TEST_F(FiscalTest, TheArchiveAndAnOpenReceiptSurviveARestart) {
+  {
+    auto d = Com1();
+    Register(*d);
+    d->set_Price(Rub(4200));
+    d->set_Quantity(1);
+    d->set_Department(1);
+    ASSERT_EQ(d->Sale(), 0);
+  }
+  auto d = Com1();  // a new world, read from the state file
+  EXPECT_EQ(LifeState(*d), 3);
+  d->set_Summ1(Rub(0));
+  ASSERT_EQ(d->CheckSubTotal(), 0);
+  EXPECT_EQ(Kop(d->Summ1()), 4200);
+  d->set_Summ1(Rub(5000));
+  ASSERT_EQ(d->CloseCheck(), 0);
+  EXPECT_EQ(Kop(d->Change()), 800);
+  d->set_DocumentNumber(1);
+  ASSERT_EQ(d->FNFindDocument(), 0);
+  EXPECT_EQ(d->DocumentType(), 1);
+  EXPECT_EQ(d->INN(), kINN);
+}
+
+TEST_F(FiscalTest, AStateFileWithoutTheFiscalPartLoadsAsAFreshStorage) {
+  EditState([](nlohmann::json& j) {
+    for (auto& dev : j["devices"]) dev.erase("fiscal");
+  });
+  auto d = Com1();
+  EXPECT_EQ(LifeState(*d), 1);
+  ASSERT_EQ(d->FNGetExpirationTime(), 0);
+  EXPECT_GT(d->Date(), 40000);
+  Register(*d);
+  EXPECT_EQ(d->DocumentNumber(), 1);
+}
+
+}  // namespace
+}  // namespace emutest
+
+namespace emutest {
+namespace {
+
+TEST_F(FiscalTest, TheOtherTableLayoutKeepsExtendedModesInTable13) {
+  EditState([](nlohmann::json& j) { Device(j, "com1")["profile"] = "cashcorefn"; });
+  auto d = Com1();
+  d->set_ModelParamNumber(28);
+  ASSERT_EQ(d->ReadModelParamValue(), 0);
+  EXPECT_TRUE(d->ModelParamValue().ToBool());
+  d->set_ModelParamNumber(71);
+  ASSERT_EQ(d->ReadModelParamValue(), 0);
+  EXPECT_TRUE(d->ModelParamValue().ToBool());
+  const struct {
+    int table, field;
+    int64_t value;
+  } writes[] = {{13, 21, 0x11}, {13, 22, 0x80000004LL}, {18, 21, 0x02}, {18, 22, 1}};
+  for (const auto& w : writes) {
+    d->set_TableNumber(w.table);
+    d->set_RowNumber(1);
+    d->set_FieldNumber(w.field);
+    d->set_ValueOfFieldInteger(static_cast<int32_t>(static_cast<uint32_t>(w.value)));
+    ASSERT_EQ(d->WriteTable(), 0) << w.table << "/" << w.field;
+  }
+  Register(*d);
+  SetRegistration(*d);
+  d->set_RegistrationReasonCode(4);
+  ASSERT_EQ(d->FNBuildReregistrationReport(), 0);
+  ASSERT_EQ(d->FNGetFiscalizationResult(), 0);
+  EXPECT_EQ(d->WorkModeEx(), 0x11);
+  EXPECT_EQ(static_cast<uint32_t>(d->RegistrationReasonCodeEx()), 0x80000004u);
+}
+
+TEST_F(FiscalTest, AFailedModelParameterReadLeavesNoStaleValue) {
+  auto d = Com1();
+  d->set_ModelParamNumber(32);
+  ASSERT_EQ(d->ReadModelParamValue(), 0);
+  EXPECT_NE(d->ModelParamValue().ToInteger(), 0);
+  d->set_ModelParamNumber(9999);
+  EXPECT_NE(d->ReadModelParamValue(), 0);
+  EXPECT_EQ(d->ModelParamValue().ToInteger(), 0);
+  EXPECT_FALSE(d->ModelParamValue().ToBool());
+}
+
+TEST_F(FiscalTest, KeyUpdateCommandNeedsTheFirmwareGuard) {
+  auto d = Com1();
+  d->set_BinaryConversion(1);
+  std::string hex;
+  for (uint8_t b : velmor::kOKPKeyUpdateCommand) {
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X ", b);
+    hex += buf;
+  }
+  d->set_TransferBytes(velmor::FromUtf8(hex));
+  ASSERT_EQ(d->ExchangeBytes(), 0);
+  EXPECT_EQ(d->TransferBytes(), u"FE 00 FE") << "nothing to update: see the printout";
+  d->set_TransferBytes(u"FE E1 00 00 00 00");
+  EXPECT_EQ(d->ExchangeBytes(), 0x33);
 }
 
 }  // namespace
