@@ -186,6 +186,15 @@ TEST_F(OneCTest, ConnectEquipmentTakesItsOwnParameters) {
   EXPECT_EQ(LastCode(), -4);
 }
 
+TEST_F(OneCTest, AutoSetupFindsARegisterThatConnects) {
+  std::u16string type, params;
+  ASSERT_TRUE(D().EquipmentAutoSetup(type, u"", params, false, 5000)) << LastError();
+  EXPECT_EQ(Narrow(type), "KKT");
+  EXPECT_EQ(XmlAttr(params, "Parameter[@Name='ComNumber']", "Value"), "1");
+  std::u16string id;
+  EXPECT_TRUE(D().ConnectEquipment(id, type, params)) << LastError();
+}
+
 TEST_F(OneCTest, ShiftAndCheckNumbers) {
   const std::u16string id = FiscalDevice();
   const std::u16string in = u"<InputParameters><Parameters CashierName=\"Иванов\"/></InputParameters>";
