@@ -107,13 +107,15 @@ int FNGetInfoExchangeStatus(Ctx& x) {
   const FiscalState& f = x.dev->fiscal;
   const int count = UnsentCount(f);
   const FiscalDoc* first = FirstUnsent(f);
-  // Bit 1: a message is waiting for the OFD.
-  c.Set(P::InfoExchangeStatus, count > 0 ? 0x02 : 0);
+  // Bit 0: the transport connection is up (the exchange runs); bit 1: a
+  // message is waiting for the OFD.
+  const int status = (x.dev->ofdSendFrom != 0 ? 0x01 : 0) | (count > 0 ? 0x02 : 0);
+  c.Set(P::InfoExchangeStatus, status);
   c.Set(P::MessageState, 0);
   c.Set(P::MessageCount, count);
   c.Set(P::DocumentNumber, first ? first->number : 0);
   PutDate(c, P::Date, P::Time, first ? first->dateTime : 0);
-  x.ansData = Le(count > 0 ? 2 : 0, 1) + Le(0, 1) + Le(count, 2) + Le(first ? first->number : 0, 4);
+  x.ansData = Le(status, 1) + Le(0, 1) + Le(count, 2) + Le(first ? first->number : 0, 4);
   return rc::Ok;
 }
 
