@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/Cp1251.h"
 #include "common/RegNumber.h"
 #include "common/Utf.h"
 #include "emulator/FiscalSupport.h"
@@ -440,6 +441,44 @@ int FNGetDocumentAsString(Ctx& x) {
   return rc::Ok;
 }
 
+// One tag of a registration as the storage holds it: number and length
+// (two bytes each, least significant first), then the value.
+int FNRequestRegistrationTLV(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  const Device& d = *x.dev;
+  const int n = x.c.I(P::RegistrationNumber);
+  const int tag = x.c.I(P::TagNumber);
+  x.reqData = Le(n, 1) + Le(tag, 2);
+  const auto& regs = d.fiscal.registrations;
+  if (n < 1 || n > static_cast<int>(regs.size())) return code::FNNoData;
+  const Registration& r = regs[n - 1];
+  const FiscalDoc* doc = FindDoc(d, r.documentNumber);
+  std::string value;
+  switch (tag) {
+    case 1018: value = velmor::Cp1251::FromUnicode(r.inn); break;
+    case 1037: value = velmor::Cp1251::FromUnicode(r.rnm); break;
+    case 1017: value = velmor::Cp1251::FromUnicode(r.innOfd); break;
+    case 1013: value = velmor::Cp1251::FromUnicode(d.serial); break;
+    case 1041: value = velmor::Cp1251::FromUnicode(d.fnSerial); break;
+    case 1062: value = Le(r.taxType, 1); break;
+    case 1040:
+      if (!doc) return code::FNNoData;
+      value = Le(doc->number, 4);
+      break;
+    case 1012:
+      if (!doc) return code::FNNoData;
+      value = Le(std::llround((doc->dateTime - 25569.0) * 86400.0), 4);
+      break;
+    default:
+      x.extra = u"тег " + Num(tag);
+      return code::FNNoData;
+  }
+  const std::string tlv = Le(tag, 2) + Le(static_cast<int64_t>(value.size()), 2) + value;
+  x.c.SetStr(P::TLVData, velmor::Cp1251::ToUnicode(tlv));
+  x.ansData = tlv;
+  return rc::Ok;
+}
+
 // ------------------------------------------------------------ documents of the archive
 
 int FNFindDocument(Ctx& x) {
@@ -601,6 +640,7 @@ const OpRegistrar kFiscalStorageOps{
     {"FNGetFiscalizationResult", {0xFF, kDevice | kOperator, FNGetFiscalizationResult}},
     {"FNGetFiscalizationResultByNumber", {0xFF, kDevice | kOperator, FNGetFiscalizationResultByNumber}},
     {"FNGetDocumentAsString", {0xFF, kDevice | kOperator, FNGetDocumentAsString}},
+    {"FNRequestRegistrationTLV", {0xFF, kDevice | kOperator, FNRequestRegistrationTLV}},
     {"FNFindDocument", {0xFF, kDevice | kOperator, FNFindDocument}},
     {"FNReadFiscalBarcode", {0xFF, kDevice | kOperator, FNReadFiscalBarcode}},
     {"FNBeginCloseFiscalMode", {0xFF, kDevice | kAdmin, FNBeginCloseFiscalMode}},

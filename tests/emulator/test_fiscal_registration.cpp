@@ -196,6 +196,17 @@ TEST_F(FiscalTest, ReregistrationsAreNumberedAndReadBackByNumber) {
   EXPECT_EQ(d->RegistrationReasonCode(), 3);
   EXPECT_EQ(d->KKTRegistrationNumber(), RnmFor(*d, kINN));
 
+  // One tag of the first registration, as the storage keeps it.
+  d->set_RegistrationNumber(1);
+  d->set_TagNumber(1018);
+  ASSERT_EQ(d->FNRequestRegistrationTLV(), 0);
+  EXPECT_EQ(velmor::Cp1251::FromUnicode(d->TLVData()), std::string("\xFA\x03\x0A\x00", 4) + "7707083893");
+  d->set_TagNumber(1062);
+  ASSERT_EQ(d->FNRequestRegistrationTLV(), 0);
+  EXPECT_EQ(velmor::Cp1251::FromUnicode(d->TLVData()), std::string("\x26\x04\x01\x00\x01", 5));
+  d->set_TagNumber(9999);
+  EXPECT_EQ(d->FNRequestRegistrationTLV(), 8);
+
   d->set_RequestDocumentType(1);
   d->set_ShowTagNumber(true);
   d->set_RegistrationNumber(2);
