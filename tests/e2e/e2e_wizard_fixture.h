@@ -108,19 +108,33 @@ class WizardRun : public EndToEnd {
     Next();
     ASSERT_EQ(Header(), "Выберите тип работы") << Messages();
   }
-  // The work-type page's item; the status check passes for a closed shift.
-  void ChooseWork(int row, const char* expectedHeader) {
+  // The work-type page's item, then the status check: it passes for a closed
+  // shift with nothing waiting for the OFD; documents still waiting (a
+  // registered storage with no OFD server answering) are skipped when
+  // skipUnsent is set.
+  void ChooseWork(int row, const char* expectedHeader, bool skipUnsent = false) {
     Choose("listBox", row);
     Next();
     ASSERT_EQ(Header(), "Проверка состояния") << Messages();
-    Next();
+    if (skipUnsent) {
+      ASSERT_TRUE(Find<QLabel>("lblOFDStatus")->text().contains("Есть неотправленные сообщения"))
+          << Find<QLabel>("lblOFDStatus")->text().toStdString();
+      Press("btnSkip");
+    } else {
+      Next();
+    }
     ASSERT_EQ(Header(), expectedHeader) << Messages();
   }
   // The data pages of a first registration, from the serial-number page to
-  // the page that shows what will be registered.
+  // the work-mode page (the tax system ticked).
   void FillRegistrationPages(const QString& inn, const QString& rnm) {
     ASSERT_EQ(Header(), "Введите заводской номер");
     Next();
+    FillFromClientType(inn, rnm);
+  }
+  // The same from the client-type page on (a re-registration starts there);
+  // ends on the work-mode page.
+  void FillFromClientType(const QString& inn, const QString& rnm) {
     ASSERT_EQ(Header(), "Выберите тип работы") << Messages();  // the client type
     Choose("listBox", 0);
     Next();
@@ -156,6 +170,10 @@ class WizardRun : public EndToEnd {
     auto* tax = Find<QCheckBox>("chkTax0");
     ASSERT_NE(tax, nullptr);
     tax->setChecked(true);
+  }
+  // The work-mode page's "Далее >" to the page that shows what will be
+  // registered.
+  void LeaveWorkMode() {
     Next();
     ASSERT_EQ(Header(), "Регистрация ККТ") << Messages();
     EXPECT_EQ(Messages(), "");

@@ -79,6 +79,7 @@ TEST_F(WizardRegistration, FirstRegistrationOverTheVirtualSerialPort) {
   ChooseWork(0, "Введите заводской номер");
   const QString rnm = RnmFor(u"0467100000012345");
   FillRegistrationPages(kInn, rnm);
+  LeaveWorkMode();
   RegisterAndCheck("com1", rnm);
   // The network register was not touched.
   EXPECT_EQ(Device("net1").value("fnLifeState").toInt(), 1);
@@ -128,6 +129,7 @@ TEST_F(WizardRegistration, FirstRegistrationOverTcpAfterTheAnnouncement) {
   ChooseWork(0, "Введите заводской номер");
   const QString rnm = RnmFor(u"0467100000054321");
   FillRegistrationPages(kInn, rnm);
+  LeaveWorkMode();
   RegisterAndCheck("net1", rnm);
   EXPECT_EQ(Device("com1").value("fnLifeState").toInt(), 1);
 }
