@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "NetFixture.h"
 
@@ -62,6 +63,9 @@ class AnnounceTest : public NetTest {
  protected:
   void SetUp() override {
     NetTest::SetUp();
+    // A sanitizer's runtime starts a helper thread of its own with the first
+    // thread of the process: let that happen before counting.
+    std::thread([] {}).join();
     baseline_ = Threads();
     ::setenv("VELMOR_EMU_ANNOUNCE_PORT", std::to_string(listener_.Port()).c_str(), 1);
     ::setenv("VELMOR_EMU_ANNOUNCE_MS", "40", 1);
