@@ -52,6 +52,17 @@ QString INNText(const QString& text) { return qt::GetINN(text); }
 
 QString FNErrorText(int code) { return Q(GetFNErrorDescription(code)); }
 
+QPlainTextEdit* CreateReportMemo(QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName("Memo");
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  memo->setFont(FixedPitchFont(10));
+  return memo;
+}
+
 QFont FixedPitchFont(int pointSize) {
   // Which face stands in is decided once per process.
   static const bool courierIsFixed = [] {

@@ -8,6 +8,7 @@
 #include "driver/untDriver.h"
 
 #include <QFont>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,9 @@ QString INNText(const QString& text);
 QString FNErrorText(int code);
 // The report memos' font: Courier New, any fixed-pitch face standing in.
 QFont FixedPitchFont(int pointSize);
+// A page's report memo "Memo": read-only, fixed pitch, no wrapping, both
+// scroll bars always shown.
+QPlainTextEdit* CreateReportMemo(QWidget* parent);
 
 // The program's version "major.minor.build".
 QString ModuleVersionText();

@@ -39,13 +39,7 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* parent) : TPage(parent) {
   setWindowTitle(QStringLiteral("Запросы"));
 
   auto* layout = new QHBoxLayout(this);
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName("Memo");
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setFont(FixedPitchFont(10));
+  Memo = CreateReportMemo(this);
   layout->addWidget(Memo, 1);
 
   auto* buttons = new QVBoxLayout;

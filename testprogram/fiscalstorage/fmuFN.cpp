@@ -31,13 +31,7 @@ TfmFN::TfmFN(QWidget* parent) : TPage(parent), FReport(nullptr) {
   setWindowTitle(Res(u"Состояние ФН"));
 
   auto* layout = new QHBoxLayout(this);
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName("Memo");
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setFont(FixedPitchFont(10));
+  Memo = CreateReportMemo(this);
   layout->addWidget(Memo, 1);
   FReport = TFNReport(Memo);
 

@@ -195,13 +195,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
 
   auto* right = new QVBoxLayout;
   layout->addLayout(right, 1);
-  Memo = new QPlainTextEdit(this);
-  Memo->setObjectName("Memo");
-  Memo->setReadOnly(true);
-  Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo->setFont(FixedPitchFont(10));
+  Memo = CreateReportMemo(this);
   right->addWidget(Memo, 1);
   FReport = TFNReport(Memo);
   auto* buttons = new QGridLayout;
