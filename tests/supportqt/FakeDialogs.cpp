@@ -6,7 +6,7 @@
 
 namespace velmor::testing {
 
-TFakeDialogs::TFakeDialogs() : FPrevious(qt::SetDialogs(this)) {}
+TFakeDialogs::TFakeDialogs(TUnanswered Unanswered) : FUnanswered(Unanswered), FPrevious(qt::SetDialogs(this)) {}
 
 TFakeDialogs::~TFakeDialogs() {
   qt::SetDialogs(FPrevious);
@@ -21,6 +21,19 @@ void TFakeDialogs::AnswerFileName(const QString& FileName) { FFileAnswers.push_b
 
 void TFakeDialogs::AnswerDialog(std::function<int(QDialog&)> Answer) { FDialogAnswers.push_back(std::move(Answer)); }
 
+void TFakeDialogs::ForgetAnswers() {
+  FMessageAnswers.clear();
+  FFileAnswers.clear();
+  FDialogAnswers.clear();
+}
+
+std::vector<TShownDialog> TFakeDialogs::Boxes() const {
+  std::vector<TShownDialog> Boxes;
+  for (const TShownDialog& Shown : FShown)
+    if (Shown.Kind == TShownDialog::Message) Boxes.push_back(Shown);
+  return Boxes;
+}
+
 QStringList TFakeDialogs::Messages() const {
   QStringList Texts;
   for (const TShownDialog& Shown : FShown)
@@ -28,31 +41,32 @@ QStringList TFakeDialogs::Messages() const {
   return Texts;
 }
 
-QMessageBox::StandardButton TFakeDialogs::MessageBox(QWidget*, QMessageBox::Icon Icon, const QString& Title,
+QMessageBox::StandardButton TFakeDialogs::MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
                                                      const QString& Text, QMessageBox::StandardButtons Buttons,
-                                                     QMessageBox::StandardButton) {
-  FShown.push_back({TShownDialog::Message, Icon, Title, Text, Buttons});
+                                                     QMessageBox::StandardButton DefaultButton) {
+  FShown.push_back({TShownDialog::Message, Parent, Icon, Title, Text, Buttons, DefaultButton});
   const bool Choice = Buttons != QMessageBox::Ok && Buttons != QMessageBox::NoButton;
-  if (!Choice) {
-    // Nothing to choose; an answer scripted for it is taken all the same.
-    if (!FMessageAnswers.empty()) FMessageAnswers.pop_front();
-    return QMessageBox::Ok;
+  if (!FMessageAnswers.empty()) {
+    // A box with nothing to choose takes an answer scripted for it all the
+    // same, and is closed with OK.
+    QMessageBox::StandardButton Answer = FMessageAnswers.front();
+    FMessageAnswers.pop_front();
+    return Choice ? Answer : QMessageBox::Ok;
   }
-  if (FMessageAnswers.empty()) {
-    ADD_FAILURE() << "Unanswered question: " << Text.toStdString();
-    if (Buttons & QMessageBox::Cancel) return QMessageBox::Cancel;
-    if (Buttons & QMessageBox::No) return QMessageBox::No;
-    return QMessageBox::NoButton;
-  }
-  QMessageBox::StandardButton Answer = FMessageAnswers.front();
-  FMessageAnswers.pop_front();
-  return Answer;
+  if (FUnanswered == TUnanswered::TakeDefault)
+    return DefaultButton == QMessageBox::NoButton ? QMessageBox::Ok : DefaultButton;
+  if (!Choice) return QMessageBox::Ok;
+  ADD_FAILURE() << "Unanswered question: " << Text.toStdString();
+  if (Buttons & QMessageBox::Cancel) return QMessageBox::Cancel;
+  if (Buttons & QMessageBox::No) return QMessageBox::No;
+  return QMessageBox::NoButton;
 }
 
-QString TFakeDialogs::NextFileName(TShownDialog::TKind Kind, const QString& Caption, const QString& Dir) {
-  FShown.push_back({Kind, QMessageBox::NoIcon, Caption, Dir, {}});
+QString TFakeDialogs::NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption,
+                                   const QString& Dir) {
+  FShown.push_back({Kind, Parent, QMessageBox::NoIcon, Caption, Dir, {}});
   if (FFileAnswers.empty()) {
-    ADD_FAILURE() << "Unanswered file dialog: " << Caption.toStdString();
+    if (FUnanswered == TUnanswered::Fail) ADD_FAILURE() << "Unanswered file dialog: " << Caption.toStdString();
     return {};
   }
   QString Answer = FFileAnswers.front();
@@ -60,22 +74,24 @@ QString TFakeDialogs::NextFileName(TShownDialog::TKind Kind, const QString& Capt
   return Answer;
 }
 
-QString TFakeDialogs::OpenFileName(QWidget*, const QString& Caption, const QString& Dir, const QString&) {
-  return NextFileName(TShownDialog::OpenFile, Caption, Dir);
+QString TFakeDialogs::OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString&) {
+  return NextFileName(TShownDialog::OpenFile, Parent, Caption, Dir);
 }
 
-QString TFakeDialogs::SaveFileName(QWidget*, const QString& Caption, const QString& Dir, const QString&) {
-  return NextFileName(TShownDialog::SaveFile, Caption, Dir);
+QString TFakeDialogs::SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString&) {
+  return NextFileName(TShownDialog::SaveFile, Parent, Caption, Dir);
 }
 
-QString TFakeDialogs::ExistingDirectory(QWidget*, const QString& Caption, const QString& Dir) {
-  return NextFileName(TShownDialog::Directory, Caption, Dir);
+QString TFakeDialogs::ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) {
+  return NextFileName(TShownDialog::Directory, Parent, Caption, Dir);
 }
 
 int TFakeDialogs::ExecDialog(QDialog& Dialog) {
-  FShown.push_back({TShownDialog::Dialog, QMessageBox::NoIcon, Dialog.windowTitle(), Dialog.objectName(), {}});
+  FShown.push_back({TShownDialog::Dialog, Dialog.parentWidget(), QMessageBox::NoIcon, Dialog.windowTitle(),
+                    Dialog.objectName(), {}});
   if (FDialogAnswers.empty()) {
-    ADD_FAILURE() << "Unanswered dialog: " << Dialog.objectName().toStdString();
+    if (OnExec) return OnExec(Dialog);
+    if (FUnanswered == TUnanswered::Fail) ADD_FAILURE() << "Unanswered dialog: " << Dialog.objectName().toStdString();
     return QDialog::Rejected;
   }
   std::function<int(QDialog&)> Answer = std::move(FDialogAnswers.front());

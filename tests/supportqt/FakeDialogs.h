@@ -6,7 +6,10 @@
 // choose (only OK) needs no answer. A question, file dialog or dialog without
 // an answer fails the running test and is answered "cancel", so no test waits
 // on a window; answers left unused when the fake is destroyed fail the test
-// too.
+// too. A fake made with TUnanswered::TakeDefault fails nothing instead: an
+// unanswered question returns its default button (OK when it has none), a
+// file dialog is cancelled and a dialog is rejected. OnExec, when set, runs
+// every modal dialog that has no answer of its own.
 #pragma once
 
 #include <QMessageBox>
@@ -24,15 +27,20 @@ namespace velmor::testing {
 struct TShownDialog {
   enum TKind { Message, OpenFile, SaveFile, Directory, Dialog };
   TKind Kind = Message;
+  QWidget* Parent = nullptr;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QString Title;  // the box's title, the file dialog's caption, the dialog's window title
   QString Text;   // the box's text, the file dialog's folder, the dialog's object name
   QMessageBox::StandardButtons Buttons;
+  QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
 };
 
 class TFakeDialogs : public qt::IDialogs {
  public:
-  TFakeDialogs();
+  // What a question, file dialog or dialog nobody answered does.
+  enum class TUnanswered { Fail, TakeDefault };
+
+  explicit TFakeDialogs(TUnanswered Unanswered = TUnanswered::Fail);
   ~TFakeDialogs() override;
   TFakeDialogs(const TFakeDialogs&) = delete;
   TFakeDialogs& operator=(const TFakeDialogs&) = delete;
@@ -45,10 +53,18 @@ class TFakeDialogs : public qt::IDialogs {
   // returns its result.
   void AnswerDialog(std::function<int(QDialog&)> Answer);
 
+  // Drops the answers not asked for yet.
+  void ForgetAnswers();
+
   const std::vector<TShownDialog>& Shown() const { return FShown; }
+  // The message boxes shown, in order.
+  std::vector<TShownDialog> Boxes() const;
   // The texts of the message boxes shown, in order.
   QStringList Messages() const;
   void Clear() { FShown.clear(); }
+
+  // Runs every modal dialog that has no answer of its own; returns its result.
+  std::function<int(QDialog&)> OnExec;
 
   QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
                                          const QString& Text, QMessageBox::StandardButtons Buttons,
@@ -59,8 +75,9 @@ class TFakeDialogs : public qt::IDialogs {
   int ExecDialog(QDialog& Dialog) override;
 
  private:
-  QString NextFileName(TShownDialog::TKind Kind, const QString& Caption, const QString& Dir);
+  QString NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption, const QString& Dir);
 
+  TUnanswered FUnanswered;
   qt::IDialogs* FPrevious;
   std::vector<TShownDialog> FShown;
   std::deque<QMessageBox::StandardButton> FMessageAnswers;

@@ -6,6 +6,7 @@
 #include "common/qt/Dialogs.h"
 #include "driver/Types.h"
 #include "tests/support/RecordingControl.h"
+#include "tests/supportqt/FakeDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <functional>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -30,29 +30,12 @@ QT_END_NAMESPACE
 
 namespace velmor::test {
 
-// Message boxes and dialogs answered at once; every box is kept.
-class FakeDialogs : public qt::IDialogs {
+// Message boxes and dialogs answered at once: a question takes its default
+// button, a file dialog is cancelled, a dialog is rejected unless OnExec or an
+// answer of its own runs it; every box is kept.
+class FakeDialogs : public testing::TFakeDialogs {
  public:
-  struct Box {
-    QWidget* parent;
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-  };
-  QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
-                                         const QString& Text, QMessageBox::StandardButtons,
-                                         QMessageBox::StandardButton DefaultButton) override {
-    boxes.push_back({Parent, Icon, Title, Text});
-    return DefaultButton == QMessageBox::NoButton ? QMessageBox::Ok : DefaultButton;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString ExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
-  int ExecDialog(QDialog& dialog) override { return onExec ? onExec(dialog) : 0; }
-
-  std::vector<Box> boxes;
-  // Answers modal dialogs (rejected when not set).
-  std::function<int(QDialog&)> onExec;
+  FakeDialogs() : TFakeDialogs(TUnanswered::TakeDefault) {}
 };
 
 class ProbantTest : public ::testing::Test {

@@ -18,7 +18,7 @@ class AboutBox : public ProbantTest {
   }
   // Shows the box and keeps what it showed.
   void Show() {
-    dialogs.onExec = [this](QDialog& dialog) {
+    dialogs.OnExec = [this](QDialog& dialog) {
       auto& box = dynamic_cast<TfmAbout&>(dialog);
       shown = true;
       driverVersion = box.lblVersionDrv2->text();

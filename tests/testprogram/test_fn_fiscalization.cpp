@@ -10,33 +10,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include <deque>
-#include <functional>
-
 namespace velmor::test {
 namespace {
-
-class Dialogs : public FakeDialogs {
- public:
-  QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
-                                         const QString& Text, QMessageBox::StandardButtons Buttons,
-                                         QMessageBox::StandardButton DefaultButton) override {
-    FakeDialogs::MessageBox(Parent, Icon, Title, Text, Buttons, DefaultButton);
-    defaults.push_back(DefaultButton);
-    if (answers.empty()) return DefaultButton;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  int ExecDialog(QDialog& d) override {
-    ++execs;
-    return onExec ? onExec(d) : QDialog::Rejected;
-  }
-  std::deque<QMessageBox::StandardButton> answers;
-  std::vector<QMessageBox::StandardButton> defaults;
-  std::function<int(QDialog&)> onExec;
-  int execs = 0;
-};
 
 class Fiscalization : public ProbantTest {
  protected:
@@ -74,7 +49,7 @@ class Fiscalization : public ProbantTest {
   QString MemoText() const { return page.Memo->toPlainText(); }
 
   std::map<std::pair<int, int>, std::pair<int, std::u16string>> tables;
-  Dialogs answering;
+  FakeDialogs answering;
   TfmFNFiscalization page;
 };
 
@@ -240,23 +215,22 @@ TEST_F(Fiscalization, OSUQuestionBeforeRegistrationSteps) {
   for (const auto& c : cases) {
     for (auto answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
       SCOPED_TRACE(c.code * 1000 + c.status);
-      answering.boxes.clear();
-      answering.defaults.clear();
-      answering.answers = {answer};
+      answering.Clear();
+      answering.AnswerMessage(answer);
       Ctl().ScriptResults("FNGetOSUSupportStatus", {c.code});
       Ctl().ScriptOutput("FNGetOSUSupportStatus", "FNOSUSupportStatus", OleVariant::FromInteger(c.status));
       Ctl().ClearJournal();
       const int before = Ctl().CallCount("FNBeginRegistrationReport");
       Click(&page, "btnFNBeginFiscalization");
       if (c.question.isEmpty()) {
-        EXPECT_TRUE(answering.boxes.empty());
-        answering.answers.clear();
+        EXPECT_TRUE(answering.Boxes().empty());
+        answering.ForgetAnswers();
       } else {
-        ASSERT_EQ(answering.boxes.size(), 1u);
-        EXPECT_EQ(answering.boxes[0].title, "Внимание");
-        EXPECT_EQ(answering.boxes[0].text, c.question);
-        EXPECT_EQ(answering.boxes[0].icon, QMessageBox::Warning);
-        EXPECT_EQ(answering.defaults[0], QMessageBox::Cancel);
+        ASSERT_EQ(answering.Boxes().size(), 1u);
+        EXPECT_EQ(answering.Boxes()[0].Title, "Внимание");
+        EXPECT_EQ(answering.Boxes()[0].Text, c.question);
+        EXPECT_EQ(answering.Boxes()[0].Icon, QMessageBox::Warning);
+        EXPECT_EQ(answering.Boxes()[0].DefaultButton, QMessageBox::Cancel);
       }
       const bool goesOn = c.question.isEmpty() || answer == QMessageBox::Ok;
       EXPECT_EQ(Ctl().CallCount("FNBeginRegistrationReport") - before, goesOn ? 1 : 0) << Ctl().describe();
@@ -413,7 +387,7 @@ TEST_F(ReasonCodes, ThePagesButtonEditsTheExtendedCode) {
   fmReasonCodes = &dlg;
   page.edtReasonCodeEx->setText("4294967298");  // read as 64 bits, used as 32: 2
   uint32_t shown = 0;
-  answering.onExec = [&](QDialog&) {
+  answering.OnExec = [&](QDialog&) {
     shown = dlg.GetCode();
     dlg.Boxes[22]->setChecked(true);
     return int(QDialog::Accepted);
@@ -421,7 +395,7 @@ TEST_F(ReasonCodes, ThePagesButtonEditsTheExtendedCode) {
   Click(&page, "btn1");
   EXPECT_EQ(shown, 2u);
   EXPECT_EQ(page.edtReasonCodeEx->text(), "2147483650");
-  answering.onExec = [&](QDialog&) {
+  answering.OnExec = [&](QDialog&) {
     dlg.Boxes[0]->setChecked(true);
     return int(QDialog::Rejected);
   };

@@ -13,31 +13,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <deque>
-
 namespace velmor::test {
 namespace {
-
-// Answers the message boxes from a list (then with the default button) and
-// hands out a chosen file name.
-class AnsweringDialogs : public FakeDialogs {
- public:
-  QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
-                                         const QString& Text, QMessageBox::StandardButtons Buttons,
-                                         QMessageBox::StandardButton DefaultButton) override {
-    FakeDialogs::MessageBox(Parent, Icon, Title, Text, Buttons, DefaultButton);
-    defaults.push_back(DefaultButton);
-    if (answers.empty()) return DefaultButton;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override { return saveName; }
-
-  std::deque<QMessageBox::StandardButton> answers;
-  std::vector<QMessageBox::StandardButton> defaults;
-  QString saveName;
-};
 
 class FNStatusPage : public ProbantTest {
  protected:
@@ -58,7 +35,7 @@ class FNStatusPage : public ProbantTest {
     return out;
   }
 
-  AnsweringDialogs answering;
+  FakeDialogs answering;
   TfmFN page;
 };
 
@@ -361,19 +338,19 @@ TEST_F(FNStatusPage, KeyUpdateSendsTheGuardedCommandAndNamesTheAnswer) {
 
 TEST_F(FNStatusPage, FiscalModeClosingAsksFirst) {
   page.Memo->setPlainText("kept");
-  answering.answers = {QMessageBox::Cancel};
+  answering.AnswerMessage(QMessageBox::Cancel);
   Click(&page, "btnFNCloseFiscalMode");
   EXPECT_TRUE(Ctl().Journal().empty()) << Ctl().describe();
   EXPECT_EQ(MemoText(), "kept");
-  ASSERT_EQ(answering.boxes.size(), 1u);
-  EXPECT_EQ(answering.boxes[0].icon, QMessageBox::Warning);
-  EXPECT_EQ(answering.boxes[0].title, "Закрытие фискального режима?");
-  EXPECT_EQ(answering.boxes[0].text,
+  ASSERT_EQ(answering.Boxes().size(), 1u);
+  EXPECT_EQ(answering.Boxes()[0].Icon, QMessageBox::Warning);
+  EXPECT_EQ(answering.Boxes()[0].Title, "Закрытие фискального режима?");
+  EXPECT_EQ(answering.Boxes()[0].Text,
             "Вы уверены, что хотите произвести закрытие фискального режима?\r\nДанное действие необратимо.");
 
   Ctl().SetInt("DocumentNumber", 77);
   Ctl().SetInt("FiscalSign", -1);
-  answering.answers = {QMessageBox::Ok};
+  answering.AnswerMessage(QMessageBox::Ok);
   Click(&page, "btnFNCloseFiscalMode");
   EXPECT_EQ(Ctl().Calls(), std::vector<std::string>{"FNCloseFiscalMode"});
   EXPECT_EQ(MemoText(), " Номер ФД                : 77\n Фискальный признак      : 4294967295");
@@ -408,14 +385,14 @@ TEST_F(FNStatusPage, ExpirationVersionAndSessionParameters) {
 TEST_F(FNStatusPage, SavesTheMemoAsWindowsText) {
   QTemporaryDir dir;
   page.Memo->setPlainText(" Номер ФН                : 1\n line");
-  answering.saveName = dir.filePath("report");
+  answering.AnswerFileName(dir.filePath("report"));
   Click(&page, "btnSaveAs");
   QFile f(dir.filePath("report.txt"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray(EncodeTextLines({u" Номер ФН                : 1", u" line"}).c_str()));
   EXPECT_TRUE(Ctl().Journal().empty());
 
-  answering.saveName = dir.filePath("missing/folder/x.txt");
+  answering.AnswerFileName(dir.filePath("missing/folder/x.txt"));
   Click(&page, "btnSaveAs");
   EXPECT_EQ(errors.size(), 1);  // the file error is shown
 }

@@ -370,12 +370,12 @@ TEST_F(MainWindow, LanguageMenuStoresTheChoiceAndAsksForARestartEveryTime) {
   EXPECT_TRUE(w.miEnglish->isChecked());
   EXPECT_FALSE(w.miRussian->isChecked());
   EXPECT_EQ(ReadLanguageChoice(), "EN");
-  ASSERT_EQ(dialogs.boxes.size(), 2u);
-  for (const auto& box : dialogs.boxes) {
-    EXPECT_EQ(box.parent, &w);
-    EXPECT_EQ(box.icon, QMessageBox::Information);
-    EXPECT_EQ(box.title, "Внимание");
-    EXPECT_EQ(box.text, "Для измения языка необходимо перезапустить приложение");
+  ASSERT_EQ(dialogs.Boxes().size(), 2u);
+  for (const auto& box : dialogs.Boxes()) {
+    EXPECT_EQ(box.Parent, &w);
+    EXPECT_EQ(box.Icon, QMessageBox::Information);
+    EXPECT_EQ(box.Title, "Внимание");
+    EXPECT_EQ(box.Text, "Для измения языка необходимо перезапустить приложение");
   }
   w.miRussian->trigger();
   EXPECT_TRUE(w.miRussian->isChecked());
@@ -416,7 +416,7 @@ TEST_F(MainWindow, AboutMenuShowsTheBoxAboveTheWindowWithTheDriversVersion) {
   TfmMain w;
   QString driverVersion;
   QWidget* parent = nullptr;
-  dialogs.onExec = [&](QDialog& box) {
+  dialogs.OnExec = [&](QDialog& box) {
     parent = box.parentWidget();
     driverVersion = dynamic_cast<TfmAbout&>(box).lblVersionDrv2->text();
     return static_cast<int>(QDialog::Accepted);

@@ -15,12 +15,6 @@
 namespace velmor::test {
 namespace {
 
-class ExecDialogs : public FakeDialogs {
- public:
-  int ExecDialog(QDialog& d) override { return onExec ? onExec(d) : QDialog::Rejected; }
-  std::function<int(QDialog&)> onExec;
-};
-
 class ReceiptPage : public ProbantTest {
  protected:
   void SetUp() override {
@@ -42,7 +36,7 @@ class ReceiptPage : public ProbantTest {
     return out;
   }
 
-  ExecDialogs execDialogs;
+  FakeDialogs execDialogs;
   char16_t previousSeparator = u'.';
   TfmReceipt page;
 };
@@ -278,7 +272,7 @@ TEST_F(ExtraPayments, ExtendedCloseSendsTheAcceptedSums) {
   fmExPayments2 = dlg;
   EXPECT_EQ(dlg->SummEdit(16)->objectName(), "edtSumm17");
   // Typed and accepted with OK.
-  execDialogs.onExec = [&](QDialog&) {
+  execDialogs.OnExec = [&](QDialog&) {
     dlg->SummEdit(5)->setText("10,50");
     dlg->SummEdit(16)->setText("16");
     dlg->btnOk->click();
@@ -286,7 +280,7 @@ TEST_F(ExtraPayments, ExtendedCloseSendsTheAcceptedSums) {
   };
   Click(&page, "btnSummEx");
   // Typed and left with the close box: not used.
-  execDialogs.onExec = [&](QDialog&) {
+  execDialogs.OnExec = [&](QDialog&) {
     dlg->SummEdit(6)->setText("999");
     dlg->reject();
     return dlg->result();
