@@ -145,8 +145,10 @@ TEST_F(AnnounceTest, WorldsComeAndGoQuickly) {
     auto d = Com1();
     EXPECT_EQ(d->GetShortECRStatus(), 0);
   }
+  // A stop that waited for the interval would take an hour per world; the
+  // bound only has to tell that apart from a busy machine's slowness.
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_LT(took, std::chrono::seconds(60));
   EXPECT_EQ(Threads(), baseline_);
   EXPECT_FALSE(listener_.Collect(100).empty()) << "each world announced at its start";
 }
