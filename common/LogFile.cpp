@@ -1,6 +1,7 @@
 #include "common/LogFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "common/Cp1251.h"
+#include "common/NumberText.h"
 #include "common/Utf.h"
 
 namespace velmor {
@@ -57,18 +59,6 @@ std::string FormatGeneral(double V) {
   return Negative ? "-" + Out : Out;
 }
 
-std::string FormatCurrency(int64_t Value) {
-  const bool Negative = Value < 0;
-  // The magnitude as unsigned, right also for the most negative value.
-  const uint64_t U = Negative ? 0 - static_cast<uint64_t>(Value) : static_cast<uint64_t>(Value);
-  std::string Out = std::to_string(U / 10000);
-  std::string Frac = std::to_string(U % 10000);
-  Frac = std::string(4 - Frac.size(), '0') + Frac;
-  while (!Frac.empty() && Frac.back() == '0') Frac.pop_back();
-  if (!Frac.empty()) Out += "." + Frac;
-  return Negative ? "-" + Out : Out;
-}
-
 std::mutex& HookLock() {
   static std::mutex Lock;
   return Lock;
@@ -103,6 +93,28 @@ uint32_t SystemThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid));
 
 bool FileExists(const std::string& Name) { return ::access(Name.c_str(), F_OK) == 0; }
 
+// Holds an exclusive lock of the side file for its life (nothing when the
+// side file could not be opened).
+class TSideLock {
+ public:
+  explicit TSideLock(int Fd) : FFd(Fd) {
+    if (FFd < 0) return;
+    while (::flock(FFd, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        FFd = -1;
+        break;
+      }
+  }
+  ~TSideLock() {
+    if (FFd >= 0) ::flock(FFd, LOCK_UN);
+  }
+  TSideLock(const TSideLock&) = delete;
+  TSideLock& operator=(const TSideLock&) = delete;
+
+ private:
+  int FFd;
+};
+
 }  // namespace
 
 TConstArg::TConstArg(char C) : Value_(Cp1251::ToUnicode(std::string_view(&C, 1))) {}
@@ -125,7 +137,7 @@ std::u16string VarToStr(const TLogVariant& V) {
     std::u16string operator()(int64_t I) const { return Ascii(std::to_string(I)); }
     std::u16string operator()(uint64_t I) const { return Ascii(std::to_string(I)); }
     std::u16string operator()(double D) const { return Ascii(FormatGeneral(D)); }
-    std::u16string operator()(TLogCurrency C) const { return Ascii(FormatCurrency(C.Value)); }
+    std::u16string operator()(TLogCurrency C) const { return ShortCurrencyText(C.Value); }
     std::u16string operator()(const std::u16string& S) const { return S; }
   };
   return std::visit(Visitor{}, V);
@@ -150,13 +162,30 @@ void TLogFile::OpenFile() {
     if (::stat(Folder.c_str(), &St) != 0) ::mkdir(Folder.c_str(), 0700);  // one level only
   }
   if (FFileName.empty()) return;
+  OpenHandle();
+  if (FHandle >= 0 && FLockHandle < 0)
+    FLockHandle = ::open((FFileName + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+void TLogFile::OpenHandle() {
   FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
+
+void TLogFile::ReopenWhenReplaced() {
+  struct stat Named {}, Open {};
+  if (::stat(FFileName.c_str(), &Named) == 0 && ::fstat(FHandle, &Open) == 0 && Named.st_dev == Open.st_dev &&
+      Named.st_ino == Open.st_ino)
+    return;
+  ::close(FHandle);
+  OpenHandle();
 }
 
 void TLogFile::CloseFile() {
   std::lock_guard<std::recursive_mutex> Guard(FLock);
   if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
+  if (FLockHandle >= 0) ::close(FLockHandle);
+  FLockHandle = -1;
 }
 
 bool TLogFile::GetOpened() {
@@ -219,17 +248,29 @@ void TLogFile::SetMaxFileCount(int32_t Value) {
 void TLogFile::Write(std::u16string_view Text) {
   std::lock_guard<std::recursive_mutex> Guard(FLock);
   if (!FEnabled) return;
-  const std::string Bytes = Cp1251::FromUnicode(Text);
+  std::string Bytes = ToUtf8(Text);
   OpenFile();
   if (FHandle < 0) return;
-  // One write call per line where the system allows, so lines of other
-  // processes appending to the same file stay whole.
+  // Other processes writing the same file take the same lock, so a line and
+  // the roll-over it may cause are never mixed with theirs.
+  TSideLock Side(FLockHandle);
+  ReopenWhenReplaced();
+  if (FHandle < 0) return;
+  struct stat Open {};
+  const bool Known = ::fstat(FHandle, &Open) == 0;
+  if (FLineCut && Known && Open.st_dev == FCutDevice && Open.st_ino == FCutInode) Bytes.insert(0, "\r\n");
+  FLineCut = false;
   std::size_t Done = 0;
   while (Done < Bytes.size()) {
     const ssize_t N = ::write(FHandle, Bytes.data() + Done, Bytes.size() - Done);
     if (N < 0 && errno == EINTR) continue;
     if (N <= 0) break;  // a failed write is not reported
     Done += static_cast<std::size_t>(N);
+  }
+  if (Done > 0 && Done < Bytes.size() && Known) {
+    FLineCut = true;
+    FCutDevice = static_cast<uint64_t>(Open.st_dev);
+    FCutInode = static_cast<uint64_t>(Open.st_ino);
   }
   // The threshold in bytes is computed in 64 bits, so it holds for any size.
   if (FMaxFileSize > 0 && GetFileSize() > (static_cast<int64_t>(FMaxFileSize) << 20)) RollOver();
@@ -245,9 +286,10 @@ void TLogFile::RollOver() {
     const std::string From = FFileName + "." + std::to_string(i) + ".log";
     if (FileExists(From)) ::rename(From.c_str(), (FFileName + "." + std::to_string(i + 1) + ".log").c_str());
   }
-  CloseFile();
+  // Only the log's own handle is reopened: the side file stays locked.
+  if (FHandle >= 0) ::close(FHandle);
   ::rename(FFileName.c_str(), (FFileName + ".1.log").c_str());
-  OpenFile();
+  OpenHandle();
 }
 
 void TLogFile::AddLine(std::u16string_view Text) {

@@ -2,8 +2,17 @@
 // any thread, and only while switched on.
 //
 // A line is "[dd.mm.yyyy hh:nn:ss.zzz] [thread id, 8 digits] ", a level
-// prefix, the text and CR LF, in Windows-1251. When a maximum size (MiB)
-// and a copy count are set, the file rolls over into numbered copies.
+// prefix, the text and CR LF, in UTF-8 (so every viewer of the system reads
+// it and no character is lost). When a maximum size (MiB) and a copy count
+// are set, the file rolls over into numbered copies.
+//
+// Several processes may share one file (the add-in's log is one path for
+// every host process of the user): each line is written under an exclusive
+// lock of the side file "<name>.lock", the size is that of the file now
+// under the name, a handle whose file was renamed away by another process is
+// reopened, and the roll-over runs under the same lock. A line is written
+// whole; when a write stops short (a full disk), the next line starts on a
+// line of its own.
 #pragma once
 
 #include <cstdint>
@@ -119,7 +128,7 @@ class TLogFile {
   int32_t MaxFileCount();
   void SetMaxFileCount(int32_t Value);
 
-  // Appends Text, in Windows-1251, while enabled.
+  // Appends Text, in UTF-8, while enabled.
   void Write(std::u16string_view Text);
   void AddLine(std::u16string_view Text);
 
@@ -154,8 +163,16 @@ class TLogFile {
 
  private:
   void RollOver();
+  // Opens the file under its name for appending; the handle stays invalid on
+  // failure.
+  void OpenHandle();
+  // Reopens the handle when the name now stands for another file.
+  void ReopenWhenReplaced();
 
   int FHandle = -1;
+  int FLockHandle = -1;  // the side file locked around each write
+  bool FLineCut = false;  // the last write stopped inside a line
+  uint64_t FCutDevice = 0, FCutInode = 0;  // the file it stopped in
   std::string FFileName;
   bool FEnabled = false;
   int32_t FMaxFileSize = 0;

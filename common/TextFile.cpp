@@ -1,11 +1,5 @@
 #include "common/TextFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "common/Cp1251.h"
 #include "common/Utf.h"
 
@@ -25,10 +19,6 @@ std::u16string DecodeUtf16(std::string_view Bytes, bool BigEndian) {
   return Out;
 }
 
-std::string SystemError(const char* What, const std::string& FileName, int Error) {
-  return std::string(What) + " \"" + FileName + "\". " + std::strerror(Error);
-}
-
 }  // namespace
 
 std::u16string DecodeTextBytes(std::string_view Bytes) {
@@ -38,22 +28,23 @@ std::u16string DecodeTextBytes(std::string_view Bytes) {
   return Cp1251::ToUnicode(Bytes);
 }
 
-std::vector<std::u16string> SplitLines(std::u16string_view Text) {
-  std::vector<std::u16string> Lines;
+std::vector<std::u16string_view> SplitLineViews(std::u16string_view Text) {
+  std::vector<std::u16string_view> Lines;
   std::size_t Start = 0;
-  std::size_t i = 0;
-  while (i < Text.size()) {
-    const char16_t C = Text[i];
-    if (C == u'\r' || C == u'\n') {
-      Lines.emplace_back(Text.substr(Start, i - Start));
-      if (C == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') ++i;
-      Start = ++i;
-    } else {
-      ++i;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (Text[I] == u'\r' || Text[I] == u'\n') {
+      Lines.push_back(Text.substr(Start, I - Start));
+      if (Text[I] == u'\r' && I + 1 < Text.size() && Text[I + 1] == u'\n') ++I;
+      Start = I + 1;
     }
   }
-  if (Start < Text.size()) Lines.emplace_back(Text.substr(Start));
+  if (Start < Text.size()) Lines.push_back(Text.substr(Start));
   return Lines;
+}
+
+std::vector<std::u16string> SplitLines(std::u16string_view Text) {
+  const std::vector<std::u16string_view> Views = SplitLineViews(Text);
+  return std::vector<std::u16string>(Views.begin(), Views.end());
 }
 
 std::string EncodeTextLines(const std::vector<std::u16string>& Lines) {
@@ -66,46 +57,14 @@ std::string EncodeTextLines(const std::vector<std::u16string>& Lines) {
 }
 
 void SaveLinesToFile(const std::string& FileName, const std::vector<std::u16string>& Lines) {
-  const std::string Bytes = EncodeTextLines(Lines);
-  const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (Fd < 0) throw ETextFileError(SystemError("Cannot create file", FileName, errno));
-  std::size_t Done = 0;
-  while (Done < Bytes.size()) {
-    const ssize_t N = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) {
-      const int Error = N < 0 ? errno : EIO;
-      ::close(Fd);
-      throw ETextFileError(SystemError("Cannot write file", FileName, Error));
-    }
-    Done += static_cast<std::size_t>(N);
-  }
-  if (::close(Fd) != 0) throw ETextFileError(SystemError("Cannot write file", FileName, errno));
+  WriteFileAtomically(FileName, EncodeTextLines(Lines));
 }
 
 void SaveTextToFile(const std::string& FileName, std::u16string_view Text) {
   SaveLinesToFile(FileName, SplitLines(Text));
 }
 
-std::u16string LoadTextFromFile(const std::string& FileName) {
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) throw ETextFileError(SystemError("Cannot open file", FileName, errno));
-  std::string Bytes;
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) {
-      const int Error = errno;
-      ::close(Fd);
-      throw ETextFileError(SystemError("Cannot read file", FileName, Error));
-    }
-    if (N == 0) break;
-    Bytes.append(Buffer, static_cast<std::size_t>(N));
-  }
-  ::close(Fd);
-  return DecodeTextBytes(Bytes);
-}
+std::u16string LoadTextFromFile(const std::string& FileName) { return DecodeTextBytes(ReadFileData(FileName)); }
 
 std::vector<std::u16string> LoadLinesFromFile(const std::string& FileName) {
   return SplitLines(LoadTextFromFile(FileName));

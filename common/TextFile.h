@@ -3,40 +3,40 @@
 // detection (UTF-8, UTF-16 LE, UTF-16 BE), otherwise as Windows-1251.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/FileUtils.h"
+
 namespace velmor {
 
-// A text file that cannot be created, written or opened.
-class ETextFileError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A text file that cannot be created, written or read (EFCreateError or
+// EFOpenError).
+using ETextFileError = EFileError;
 
 // The text of file bytes: the encoding named by a leading byte-order mark
 // (which is dropped), else Windows-1251.
 std::u16string DecodeTextBytes(std::string_view Bytes);
 
 // Text split into lines at CR LF, LF or CR; a line break at the very end
-// makes no empty last line.
+// makes no empty last line. The views point into Text.
+std::vector<std::u16string_view> SplitLineViews(std::u16string_view Text);
 std::vector<std::u16string> SplitLines(std::u16string_view Text);
 
 // Every line followed by CR LF, in Windows-1251 ("?" for characters it
 // lacks).
 std::string EncodeTextLines(const std::vector<std::u16string>& Lines);
 
-// Writes Lines (replacing the file); raises ETextFileError when the file
-// cannot be created or written.
+// Writes Lines, replacing the file through WriteFileAtomically: a failure
+// leaves the old file as it was. Raises EFCreateError.
 void SaveLinesToFile(const std::string& FileName, const std::vector<std::u16string>& Lines);
 
 // Writes Text with its line breaks (CR LF, LF or CR) made CR LF; like
 // SaveLinesToFile of SplitLines(Text).
 void SaveTextToFile(const std::string& FileName, std::u16string_view Text);
 
-// Reads a whole file; raises ETextFileError when it cannot be opened or read.
+// Reads a whole file; raises EFOpenError when it cannot be opened or read.
 std::vector<std::u16string> LoadLinesFromFile(const std::string& FileName);
 std::u16string LoadTextFromFile(const std::string& FileName);
 

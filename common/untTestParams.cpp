@@ -15,6 +15,10 @@ std::unique_ptr<TTestParams>& TestParamsSlot() {
 
 }  // namespace
 
-void FreeTestParams() { TestParamsSlot().reset(); }
+bool FreeTestParams() {
+  const bool Existed = TestParamsSlot() != nullptr;
+  TestParamsSlot().reset();
+  return Existed;
+}
 
 }  // namespace velmor

@@ -3,8 +3,9 @@
 
 namespace velmor {
 
-// Frees the test-parameter object when one exists. Nothing creates one yet, so
-// the call has no effect; the main window calls it while it is destroyed.
-void FreeTestParams();
+// Frees the test-parameter object when one exists and tells whether it did.
+// Nothing creates one yet, so the call has no effect and returns false; the
+// main window calls it while it is destroyed.
+bool FreeTestParams();
 
 }  // namespace velmor

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/NumberText.h"
 #include "driver/Exceptions.h"
 
 namespace velmor {
@@ -42,6 +43,13 @@ std::u16string DoubleText(double v) {
   throw EVariantError(std::move(msg));
 }
 
+[[noreturn]] void NotAnInteger(std::u16string_view text) {
+  std::u16string msg = u"\"";
+  msg += text;
+  msg += u"\" не является целым числом";
+  throw EConvertError(std::move(msg));
+}
+
 int64_t RoundToInt64(double v, OleVariant::Kind from, const char* to) {
   if (!std::isfinite(v) || v >= 9.2233720368547758e18 || v < -9.2233720368547758e18) CannotConvert(from, to);
   return std::llround(v);
@@ -57,70 +65,23 @@ Currency Currency::FromDouble(double value) {
 }
 
 std::u16string FormatCurrency(Currency value, int decimals, char16_t separator) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 4) decimals = 4;
-  uint64_t mag = Magnitude(value.Raw());
-  uint64_t div = 1;
-  for (int i = decimals; i < 4; ++i) div *= 10;
-  // Half away from zero on the magnitude.
-  uint64_t scaled = mag / div + ((mag % div) * 2 >= div && div > 1 ? 1 : 0);
-  uint64_t unitDiv = 1;
-  for (int i = 0; i < decimals; ++i) unitDiv *= 10;
-  std::u16string text;
-  if (value.Raw() < 0 && scaled != 0) text += u'-';
-  text += UnsignedText(scaled / unitDiv);
-  if (decimals > 0) {
-    std::u16string frac = UnsignedText(scaled % unitDiv);
-    text += separator;
-    text.append(static_cast<size_t>(decimals) - frac.size(), u'0');
-    text += frac;
-  }
-  return text;
+  return CurrencyText(value.Raw(), decimals, separator);
 }
 
-std::u16string CurrToStr(Currency value, char16_t separator) {
-  std::u16string text = FormatCurrency(value, 4, separator);
-  size_t sep = text.find(separator);
-  size_t end = text.size();
-  while (end > sep + 1 && text[end - 1] == u'0') --end;
-  if (end == sep + 1) end = sep;
-  text.resize(end);
-  return text;
-}
+std::u16string CurrToStr(Currency value, char16_t separator) { return ShortCurrencyText(value.Raw(), separator); }
 
 int64_t StrToInt64(std::u16string_view text) {
-  auto fail = [&]() -> int64_t {
-    std::u16string msg = u"\"";
-    msg += text;
-    msg += u"\" не является целым числом";
-    throw EConvertError(std::move(msg));
-  };
-  size_t i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
-  if (i == text.size()) return fail();
-  uint64_t mag = 0;
-  const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-  for (; i < text.size(); ++i) {
-    char16_t c = text[i];
-    if (c < u'0' || c > u'9') return fail();
-    uint64_t digit = static_cast<uint64_t>(c - u'0');
-    if (mag > (limit - digit) / 10) return fail();
-    mag = mag * 10 + digit;
-  }
-  return negative ? static_cast<int64_t>(0 - mag) : static_cast<int64_t>(mag);
+  if (const auto v = ParseInteger(text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
+                                  TBlanks::Leading))
+    return *v;
+  NotAnInteger(text);
 }
 
 int32_t StrToInt(std::u16string_view text) {
-  int64_t v = StrToInt64(text);
-  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-    std::u16string msg = u"\"";
-    msg += text;
-    msg += u"\" не является целым числом";
-    throw EConvertError(std::move(msg));
-  }
-  return static_cast<int32_t>(v);
+  if (const auto v = ParseInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
+                                  TBlanks::Leading))
+    return static_cast<int32_t>(*v);
+  NotAnInteger(text);
 }
 
 const char* KindName(OleVariant::Kind kind) {

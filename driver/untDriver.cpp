@@ -8,6 +8,7 @@
 
 #include "common/Cp1251.h"
 #include "common/ResText.h"
+#include "common/TextFile.h"
 #include "driver/Exceptions.h"
 
 namespace velmor {
@@ -59,19 +60,15 @@ std::atomic<char16_t> gSeparator{0};
 
 bool IsRetryCode(int32_t code) { return code == 80 || code == 75; }
 
-// Lines split at CR, LF or CR LF; a final line break adds no empty line.
-std::vector<std::u16string_view> SplitLines(std::u16string_view text) {
-  std::vector<std::u16string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      lines.push_back(text.substr(start, i - start));
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
+// Characters of Line that fit in Width, never ending between the two halves
+// of a surrogate pair: one short when the cut would split one, or the whole
+// pair when Width leaves room for its first half only.
+size_t PrintChunk(std::u16string_view line, size_t width) {
+  size_t count = std::min(line.size(), width);
+  const bool splitsPair = count < line.size() && line[count - 1] >= 0xD800 && line[count - 1] <= 0xDBFF &&
+                          line[count] >= 0xDC00 && line[count] <= 0xDFFF;
+  if (splitsPair) count = count > 1 ? count - 1 : 2;
+  return count;
 }
 
 }  // namespace
@@ -257,11 +254,9 @@ void TDriver::PrintText(std::u16string_view Text, int32_t Font) {
   // A device whose print width is below one character would never get a
   // line printed: treat it as the device that reports no character width.
   if (width < 1) width = kFallbackWidth;
-  for (std::u16string_view line : SplitLines(Text)) {
+  for (std::u16string_view line : SplitLineViews(Text)) {
     do {
-      size_t count = std::min(line.size(), static_cast<size_t>(width));
-      // Never cut a surrogate pair.
-      if (count < line.size() && count > 1 && line[count - 1] >= 0xD800 && line[count - 1] <= 0xDBFF) --count;
+      const size_t count = PrintChunk(line, static_cast<size_t>(width));
       set_StringForPrinting(line.substr(0, count));
       int32_t code = 0;
       for (int attempt = 0; attempt < kPrintAttempts; ++attempt) {

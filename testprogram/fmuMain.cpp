@@ -2,6 +2,7 @@
 
 #include "common/ComPort.h"
 #include "common/LangUtils.h"
+#include "common/qt/LangSettings.h"
 #include "common/VersionInfo.h"
 #include "common/qt/Dialogs.h"
 #include "common/qt/Tag.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/LangUtils.h"
+#include "common/qt/LangSettings.h"
 #include "common/ResText.h"
 #include "common/qt/QtText.h"
 #include "common/untTypes.h"

@@ -21,7 +21,6 @@
 #include "addin1c/BuildProfile.h"
 #include "addin1c/Extention30.h"
 #include "addin1c/v8napi.h"
-#include "common/Cp1251.h"
 #include "common/LogFile.h"
 #include "common/Utf.h"
 #include "tests/support/Recording1CControl.h"
@@ -139,8 +138,7 @@ class AddinTest : public ::testing::Test {
   // The log so far, as UTF-8.
   std::string Log() const {
     std::ifstream in(logFile, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return velmor::ToUtf8(velmor::Cp1251::ToUnicode(bytes));
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
   velmor::test::DriverFactory drivers;

@@ -4,7 +4,7 @@
 #   [-DSTATE=<state folder of the emulated register, emptied first>]
 #   [-DFAIL_CREATE=<classes>] [-DTAPE=<register name> -DTAPE_HEX=<hex;hex...>]
 # Every regex must match the output in order and the run must be clean (exit
-# 0); the log (Windows-1251) must hold the LOG_HEX bytes, the tape of the
+# 0); the log (UTF-8) must hold the LOG_HEX bytes, the tape of the
 # register each TAPE_HEX.
 file(REMOVE ${LOG})
 set(env VELMOR_DRIVER=${DRIVER} LINTARA_LOG_FILE=${LOG})

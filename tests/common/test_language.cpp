@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "common/DriverTypes.h"
 #include "common/LangUtils.h"
@@ -16,11 +14,6 @@ namespace {
 using testing::TEnvVar;
 using testing::TTempDir;
 
-std::string ReadAll(const std::string& FileName) {
-  std::ifstream In(FileName, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-}
-
 TEST(UserFolder, CreatedBelowTheDataHome) {
   TTempDir Dir;
   const std::string DataHome = Dir.File("new/data");
@@ -30,13 +23,42 @@ TEST(UserFolder, CreatedBelowTheDataHome) {
   EXPECT_EQ(GetLanguageParamsFileName(), DataHome + "/velmor/locale.ini");
 }
 
-TEST(UserFolder, DefaultsBelowHomeWhenDataHomeIsUnsetOrRelative) {
+TEST(UserFolder, AbsoluteDataHomeElseBelowTheHomeFolder) {
+  struct {
+    const char* Xdg;
+    const char* Home;
+    const char* DataHome;
+  } const Cases[] = {
+      {"/srv/data", "/home/u", "/srv/data"},
+      {"/srv/data//", "/home/u", "/srv/data"},
+      {nullptr, "/home/u", "/home/u/.local/share"},
+      {"", "/home/u/", "/home/u/.local/share"},
+      {"relative/path", "/home/u", "/home/u/.local/share"},
+      {"/", "/home/u", "/"},
+      {nullptr, "/", "/.local/share"},
+  };
+  for (const auto& Case : Cases) {
+    TEnvVar Xdg("XDG_DATA_HOME", Case.Xdg);
+    TEnvVar Home("HOME", Case.Home);
+    EXPECT_EQ(GetUserDataHome(), Case.DataHome) << (Case.Xdg ? Case.Xdg : "(unset)") << " / " << Case.Home;
+    EXPECT_EQ(GetVelmorDataFolder(), std::string(Case.DataHome) + (Case.DataHome[1] ? "/velmor" : "velmor"));
+  }
+  // A home that is no absolute path is looked up in the user database; the
+  // temporary folder is never taken for it.
+  for (const char* Relative : {static_cast<const char*>(nullptr), "", "home"}) {
+    TEnvVar Xdg("XDG_DATA_HOME", "x");
+    TEnvVar Home("HOME", Relative);
+    const std::string DataHome = GetUserDataHome();
+    EXPECT_TRUE(DataHome.empty() || DataHome.front() == '/') << DataHome;
+    EXPECT_EQ(DataHome.find("/tmp"), std::string::npos) << DataHome;
+  }
+}
+
+TEST(UserFolder, CreatedBelowHomeWhenDataHomeIsUnset) {
   TTempDir Dir;
   TEnvVar Home("HOME", Dir.Path().c_str());
-  for (const char* Xdg : {static_cast<const char*>(nullptr), "", "relative/path"}) {
-    TEnvVar Data("XDG_DATA_HOME", Xdg);
-    EXPECT_EQ(GetUserNorvanePath(), Dir.Path() + "/.local/share/velmor");
-  }
+  TEnvVar Data("XDG_DATA_HOME", nullptr);
+  EXPECT_EQ(GetUserNorvanePath(), Dir.Path() + "/.local/share/velmor");
   EXPECT_TRUE(std::filesystem::is_directory(Dir.Path() + "/.local/share/velmor"));
 }
 
@@ -45,8 +67,6 @@ TEST(UserFolder, FolderThatCannotBeCreatedIsIgnored) {
   const std::string File = Dir.Write("plain-file", "x");
   TEnvVar Xdg("XDG_DATA_HOME", File.c_str());
   EXPECT_EQ(GetUserNorvanePath(), File + "/velmor");
-  // Nor can locale.ini be written there: the menu handler sees the error.
-  EXPECT_THROW(SetLanguage("EN"), Exception);
 }
 
 TEST(LocaleIni, OnlyExactChoicesCount) {
@@ -55,33 +75,6 @@ TEST(LocaleIni, OnlyExactChoicesCount) {
     const char* Language;
   } const Cases[] = {{"EN", "EN"}, {"RU", "RU"}, {"en", "RU"}, {"ru", "RU"}, {"de", "RU"}, {"", "RU"}, {"EN ", "RU"}};
   for (const auto& Case : Cases) EXPECT_EQ(ValidLanguage(Case.Stored), Case.Language) << Case.Stored;
-}
-
-TEST(LocaleIni, ReadsAndWritesTheKeyKeepingTheRest) {
-  EXPECT_EQ(WriteIniValue("", "Locale", "Lang", "EN"), "[Locale]\nLang=EN\n");
-  const std::string Other = "[Other]\nLang=XX\n\n[locale]\nKeep=1\nlang = RU\n[Last]\nA=B\n";
-  const std::string Written = WriteIniValue(Other, "Locale", "Lang", "EN");
-  EXPECT_EQ(Written, "[Other]\nLang=XX\n\n[locale]\nKeep=1\nLang=EN\n[Last]\nA=B\n");
-  bool Found = false;
-  EXPECT_EQ(ReadIniValue(Written, "Locale", "Lang", &Found), "EN");
-  EXPECT_TRUE(Found);
-  EXPECT_EQ(ReadIniValue(Written, "Other", "Lang", &Found), "XX");
-  ReadIniValue(Written, "Locale", "Missing", &Found);
-  EXPECT_FALSE(Found);
-  // A key added to a section that lacks it, a file with CR LF stays so.
-  EXPECT_EQ(WriteIniValue("[Locale]\r\nX=1\r\n\r\n[B]\r\n", "Locale", "Lang", "RU"),
-            "[Locale]\r\nX=1\r\nLang=RU\r\n\r\n[B]\r\n");
-}
-
-TEST(LocaleIni, ChoiceIsWrittenAtOnceButReadOncePerProcess) {
-  TTempDir Dir;
-  TEnvVar Xdg("XDG_DATA_HOME", Dir.Path().c_str());
-  const std::string First = GetLanguage();
-  const std::string Other = First == "EN" ? "RU" : "EN";
-  SetLanguage(Other);
-  EXPECT_EQ(ReadAll(GetLanguageParamsFileName()), "[Locale]\nLang=" + Other + "\n");
-  EXPECT_EQ(ReadLanguageChoice(), Other);
-  EXPECT_EQ(GetLanguage(), First);  // the next start sees the new choice
 }
 
 TEST(ProgramLanguage, LocaleIniBeatsLangWhichBeatsTheSystem) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/LogFile.h"
+#include "common/Utf.h"
 #include "common/untLogger.h"
 
 using namespace velmor;
@@ -66,7 +67,7 @@ const std::string kHeader = "[05.03.2024 09:07:02.045] [00001234] ";
 
 }  // namespace
 
-TEST_F(LogTest, LinesAreWrittenByteForByteInWindows1251) {
+TEST_F(LogTest, LinesAreWrittenByteForByteInUtf8) {
   TLogFile& L = Log();
   L.Info(u"Касса");
   L.Trace(u"t");
@@ -76,16 +77,16 @@ TEST_F(LogTest, LinesAreWrittenByteForByteInWindows1251) {
   L.Debug(u"Open", {1, u"ab\r\nc", true}, TLogVariant{int64_t{0}});
   L.Info(u"P", {});
   L.Debug(u"R", TLogVariant{std::u16string(u"x")});
-  L.Write(u"raw \u00E9\u20AC");
-  EXPECT_EQ(ReadBytes(L.FileName()), kHeader + "[ INFO] \xCA\xE0\xF1\xF1\xE0\r\n" +  //
+  L.Write(u"raw \u00E9\u20AC\u6F22\U0001F600");  // none of them lost
+  EXPECT_EQ(ReadBytes(L.FileName()), kHeader + "[ INFO] Касса\r\n" +  //
                                          kHeader + "[TRACE] t\r\n" +                     //
                                          kHeader + "[ERROR] e\r\n" +                     //
                                          kHeader + "[DEBUG] d\r\n" +                     //
-                                         kHeader + "[ERROR] \xD1\xE1\xEE\xE9 \xED\xE5\xF2 \xF1\xE2\xFF\xE7\xE8\r\n" +
+                                         kHeader + "[ERROR] Сбой нет связи\r\n" +
                                          kHeader + "[DEBUG] Open(1, 'ab'#$0D#$0A'c', True)=0\r\n" +  //
                                          kHeader + "[ INFO] P()\r\n" +                               //
                                          kHeader + "[DEBUG] R='x'\r\n" +                             //
-                                         "raw ?\x88");
+                                         "raw \xC3\xA9\xE2\x82\xAC\xE6\xBC\xA2\xF0\x9F\x98\x80");
 }
 
 TEST_F(LogTest, HeaderPadsEveryFieldAndReadsTheClockOncePerLine) {
@@ -246,7 +247,7 @@ TEST_F(LogTest, LinesOfManyThreadsStayWhole) {
   const std::regex Header(R"(\[05\.03\.2024 09:07:02\.045\] \[\d{8,}\] )");
   const std::regex Info(R"(\[ INFO\] n\((\d), (\d+)\))");
   const std::string DebugHead = "[DEBUG] T";
-  const std::string Word = " \xD1\xF2\xF0\xEE\xEA\xE0 ";  // " Строка "
+  const std::string Word = " Строка ";
   std::vector<std::vector<int>> Seen(Threads);
   std::size_t Total = 0;
   for (const auto& Entry : fs::directory_iterator(Dir)) {
@@ -260,7 +261,7 @@ TEST_F(LogTest, LinesOfManyThreadsStayWhole) {
         ASSERT_TRUE(T >= 0 && T < Threads) << Rest.substr(0, 40);
         ASSERT_EQ(Rest.compare(DebugHead.size() + 1, Word.size(), Word), 0) << Rest.substr(0, 40);
         const std::string Letters = Rest.substr(DebugHead.size() + 1 + Word.size());
-        EXPECT_EQ(Letters, std::string(Length(T), static_cast<char>(0xE0 + T)));
+        EXPECT_EQ(Letters, ToUtf8(std::u16string(Length(T), static_cast<char16_t>(u'а' + T))));
         Seen[T].push_back(-1);
       } else {
         ASSERT_TRUE(std::regex_match(Rest, M, Info)) << Rest.substr(0, 80);

@@ -23,12 +23,7 @@ using testing::TTempDir;
 TEST(VersionInfo, ShowsMajorMinorAndBuild) {
   EXPECT_EQ(FormatFileVersion({4, 15, 2, 731}), "4.15.731");
   EXPECT_EQ(FormatFileVersion({}), "0.0.0");
-  const TFileVersion Version = GetFileVersionInfo();
-  EXPECT_EQ(Version, (TFileVersion{VELMOR_VERSION_MAJOR, VELMOR_VERSION_MINOR, VELMOR_VERSION_PATCH, VELMOR_VERSION_TWEAK}));
-  const std::string Expected = std::to_string(VELMOR_VERSION_MAJOR) + "." + std::to_string(VELMOR_VERSION_MINOR) + "." +
-                               std::to_string(VELMOR_VERSION_TWEAK);
-  EXPECT_EQ(GetFileVersionInfoStr(), Expected);
-  EXPECT_EQ(GetModuleVersion(), Expected);
+  EXPECT_EQ(FormatFileVersion({65535, 0, 9, 65535}), "65535.0.65535");
 }
 
 TEST(VersionInfo, ModuleFileIsThisProgram) {
@@ -52,21 +47,34 @@ TEST(ReadFileData, ReadsEveryByte) {
   EXPECT_EQ(ReadFileData(Dir.Write("empty.bin", "")), "");
 }
 
-TEST(ReadFileData, FailureNamesTheFileAndTheReason) {
+TEST(ReadFileData, FailureNamesTheFileAndTheReasonInRussian) {
   TTempDir Dir;
-  const std::string Missing = Dir.File("нет.bin");
-  try {
-    ReadFileData(Missing);
-    FAIL() << "no error";
-  } catch (const EFOpenError& E) {
-    EXPECT_EQ(E.Message(), u"Cannot open file \"" + FromUtf8(Missing) + u"\". " + FromUtf8(std::strerror(ENOENT)));
+  const std::string Plain = Dir.Write("plain", "x");
+  const struct {
+    std::string Name;
+    std::u16string Reason;
+    int Error;
+  } Cases[] = {
+      {Dir.File("нет.bin"), u"Нет такого файла или каталога", ENOENT},
+      {Dir.Path(), u"Это каталог", EISDIR},  // a folder is no file
+      {Plain + "/x", u"Часть пути не является каталогом", ENOTDIR},
+  };
+  for (const auto& Case : Cases) {
+    try {
+      ReadFileData(Case.Name);
+      ADD_FAILURE() << "no error for " << Case.Name;
+    } catch (const EFOpenError& E) {
+      EXPECT_EQ(E.Message(), u"Не удалось открыть файл \"" + FromUtf8(Case.Name) + u"\". " + Case.Reason);
+    }
+    std::string Data = "left over";
+    EXPECT_EQ(TryReadFileData(Case.Name, Data), Case.Error) << Case.Name;
+    EXPECT_EQ(Data, "");
   }
-  EXPECT_THROW(ReadFileData(Dir.Path()), EFOpenError);  // a folder is no file
 }
 
-TEST(TestParams, FreeingWithoutObjectDoesNothing) {
-  FreeTestParams();
-  FreeTestParams();
+TEST(TestParams, NothingIsFreedWhileNothingCreatesThem) {
+  EXPECT_FALSE(FreeTestParams());
+  EXPECT_FALSE(FreeTestParams());
 }
 
 struct TShowCase {

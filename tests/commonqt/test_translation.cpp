@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/LangUtils.h"
+#include "common/qt/LangSettings.h"
 #include "common/ResText.h"
 #include "common/qt/Translation.h"
 #include "common/untTypes.h"

@@ -308,6 +308,26 @@ TEST_F(PrintTextTest, SplitsLinesAtBreaksAndCutsThemToTheWidth) {
   }
 }
 
+TEST_F(PrintTextTest, NeverSplitsASurrogatePairAtAnyWidth) {
+  // Three pairs, one at the start, two side by side, one at the end.
+  const std::u16string text = u"😀a😀😀bc😀";
+  const struct {
+    int32_t width;
+    std::vector<std::u16string> printed;
+  } cases[] = {
+      {1, {u"😀", u"a", u"😀", u"😀", u"b", u"c", u"😀"}},
+      {2, {u"😀", u"a", u"😀", u"😀", u"bc", u"😀"}},
+      {3, {u"😀a", u"😀", u"😀b", u"c😀"}},
+      {4, {u"😀a", u"😀😀", u"bc😀"}},
+  };
+  for (const auto& c : cases) {
+    rec().ClearJournal();
+    Width(c.width * 10, 10);
+    Driver()->PrintText(text, 2);
+    EXPECT_EQ(Printed(), c.printed) << c.width;
+  }
+}
+
 TEST_F(PrintTextTest, EveryAttemptSetsTheFontAndEmptyTextOnlyAsksTheWidth) {
   Driver()->PrintText(u"", 3);
   EXPECT_EQ(rec().Calls(), (Lines{"GetFontMetrics"}));

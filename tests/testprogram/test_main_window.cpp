@@ -2,6 +2,7 @@
 // panel, the caption, start-up without a driver, the password field and the
 // language menu.
 #include "common/LangUtils.h"
+#include "common/qt/LangSettings.h"
 #include "common/VersionInfo.h"
 #include "common/qt/Translation.h"
 #include "common/qt/untUtilQt.h"
