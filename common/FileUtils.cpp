@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 #include "common/ResText.h"
+#include "common/SharedHook.h"
 #include "common/Utf.h"
 
 namespace velmor {
@@ -27,14 +27,9 @@ struct TFileHandle {
   }
 };
 
-std::mutex& WriterLock() {
-  static std::mutex Lock;
-  return Lock;
-}
-
-std::shared_ptr<const TFileWriter>& WriterSlot() {
-  static std::shared_ptr<const TFileWriter> Slot;
-  return Slot;
+TSharedHook<TFileWriter>& Writer() {
+  static TSharedHook<TFileWriter> Hook;
+  return Hook;
 }
 
 std::u16string FileErrorText(std::u16string_view What, const std::string& FileName, int Error) {
@@ -82,15 +77,11 @@ TSaveResult Save(const std::string& FileName, std::string_view Bytes) {
     struct stat Old {};
     if (::stat(Target.c_str(), &Old) == 0 && S_ISREG(Old.st_mode)) ::fchmod(Fd, Old.st_mode & 07777);
 
-    std::shared_ptr<const TFileWriter> Writer;
-    {
-      std::lock_guard<std::mutex> Guard(WriterLock());
-      Writer = WriterSlot();
-    }
+    const std::shared_ptr<const TFileWriter> Write = Writer().Get();
     std::size_t Done = 0;
     while (Done < Bytes.size() && Result.Stage == TStage::None) {
-      const ssize_t N = Writer && *Writer ? (*Writer)(Fd, Bytes.data() + Done, Bytes.size() - Done)
-                                          : ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+      const ssize_t N = Write ? (*Write)(Fd, Bytes.data() + Done, Bytes.size() - Done)
+                              : ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
       if (N < 0 && errno == EINTR) continue;
       if (N < 0) Fail(errno);
       else if (N == 0) Fail(ENOSPC);
@@ -202,13 +193,6 @@ int TryWriteFileAtomically(const std::string& FileName, std::string_view Bytes) 
   return Save(FileName, Bytes).Error;
 }
 
-TFileWriter SetFileWriter(TFileWriter Writer) {
-  std::shared_ptr<const TFileWriter> Next;
-  if (Writer) Next = std::make_shared<const TFileWriter>(std::move(Writer));
-  std::lock_guard<std::mutex> Guard(WriterLock());
-  std::shared_ptr<const TFileWriter> Previous = std::move(WriterSlot());
-  WriterSlot() = std::move(Next);
-  return Previous ? *Previous : TFileWriter();
-}
+TFileWriter SetFileWriter(TFileWriter Next) { return Writer().Set(std::move(Next)); }
 
 }  // namespace velmor

@@ -16,6 +16,7 @@
 
 #include "common/Cp1251.h"
 #include "common/NumberText.h"
+#include "common/SharedHook.h"
 #include "common/Utf.h"
 
 namespace velmor {
@@ -59,16 +60,12 @@ std::string FormatGeneral(double V) {
   return Negative ? "-" + Out : Out;
 }
 
-std::mutex& HookLock() {
-  static std::mutex Lock;
-  return Lock;
-}
-std::function<TLogTime()>& ClockHook() {
-  static std::function<TLogTime()> Hook;
+TSharedHook<std::function<TLogTime()>>& ClockHook() {
+  static TSharedHook<std::function<TLogTime()>> Hook;
   return Hook;
 }
-std::function<uint32_t()>& ThreadIdHook() {
-  static std::function<uint32_t()> Hook;
+TSharedHook<std::function<uint32_t()>>& ThreadIdHook() {
+  static TSharedHook<std::function<uint32_t()>> Hook;
   return Hook;
 }
 
@@ -323,14 +320,10 @@ void TLogFile::Debug(std::u16string_view Text, const TLogVariant& Result) {
 }
 
 std::u16string TLogFile::GetTimeStamp() {
-  std::function<TLogTime()> Clock;
-  {
-    std::lock_guard<std::mutex> Guard(HookLock());
-    Clock = ClockHook();
-  }
+  const auto Clock = ClockHook().Get();
   // Date and time come from one reading, so a line written at midnight never
   // carries the old date with the new time.
-  const TLogTime T = Clock ? Clock() : SystemTime();
+  const TLogTime T = Clock ? (*Clock)() : SystemTime();
   char Buf[64];
   std::snprintf(Buf, sizeof Buf, "%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d", T.Day, T.Month, T.Year, T.Hour, T.Minute,
                 T.Second, T.Millisecond);
@@ -338,12 +331,8 @@ std::u16string TLogFile::GetTimeStamp() {
 }
 
 std::u16string TLogFile::GetLineHeader() {
-  std::function<uint32_t()> ThreadId;
-  {
-    std::lock_guard<std::mutex> Guard(HookLock());
-    ThreadId = ThreadIdHook();
-  }
-  const uint32_t Id = ThreadId ? ThreadId() : SystemThreadId();
+  const auto ThreadId = ThreadIdHook().Get();
+  const uint32_t Id = ThreadId ? (*ThreadId)() : SystemThreadId();
   char Buf[32];
   std::snprintf(Buf, sizeof Buf, "%.8u", Id);
   return u"[" + GetTimeStamp() + u"] [" + Ascii(Buf) + u"] ";
@@ -394,13 +383,11 @@ std::u16string TLogFile::VarArrayToStr(const std::vector<TLogVariant>& A) {
 }
 
 void TLogFile::SetClock(std::function<TLogTime()> Clock) {
-  std::lock_guard<std::mutex> Guard(HookLock());
-  ClockHook() = std::move(Clock);
+  ClockHook().Set(std::move(Clock));
 }
 
 void TLogFile::SetThreadIdSource(std::function<uint32_t()> ThreadId) {
-  std::lock_guard<std::mutex> Guard(HookLock());
-  ThreadIdHook() = std::move(ThreadId);
+  ThreadIdHook().Set(std::move(ThreadId));
 }
 
 // The process-wide instance

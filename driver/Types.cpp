@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <limits>
 
 #include "common/NumberText.h"
@@ -12,20 +13,6 @@ namespace velmor {
 namespace {
 
 std::u16string Ascii(std::string_view s) { return std::u16string(s.begin(), s.end()); }
-
-std::u16string UnsignedText(uint64_t v) {
-  char16_t buf[24];
-  int n = 0;
-  do {
-    buf[n++] = static_cast<char16_t>(u'0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  std::u16string s;
-  while (n > 0) s += buf[--n];
-  return s;
-}
-
-uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
 std::u16string DoubleText(double v) {
   // Up to 15 significant digits, as the control host shows doubles.
@@ -192,10 +179,7 @@ std::u16string OleVariant::ToString() const {
   switch (kind_) {
     case Kind::Empty: return {};
     case Kind::Integer:
-    case Kind::Int64: {
-      std::u16string s = int_ < 0 ? u"-" : u"";
-      return s + UnsignedText(Magnitude(int_));
-    }
+    case Kind::Int64: return Ascii(std::to_string(int_));
     case Kind::WordBool: return int_ != 0 ? u"True" : u"False";
     case Kind::Currency: return CurrToStr(Currency::FromRaw(int_));
     case Kind::Double:

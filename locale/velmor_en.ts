@@ -83,5 +83,73 @@
         <source>Ошибка создания объекта драйвера: </source>
         <translation>Driver object creation error: </translation>
     </message>
+    <message>
+        <source>Не удалось открыть файл</source>
+        <translation>Cannot open file</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла</source>
+        <translation>Cannot read file</translation>
+    </message>
+    <message>
+        <source>Не удалось создать файл</source>
+        <translation>Cannot create file</translation>
+    </message>
+    <message>
+        <source>Ошибка записи в файл</source>
+        <translation>Cannot write file</translation>
+    </message>
+    <message>
+        <source>Нет такого файла или каталога</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>Отказано в доступе</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Нет места на устройстве</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>Превышена дисковая квота</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>Файловая система доступна только для чтения</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>Это каталог</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>Часть пути не является каталогом</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя файла</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>Ошибка ввода-вывода</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Слишком много открытых файлов</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>Файл слишком велик</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>Слишком много уровней символических ссылок</source>
+        <translation>Too many levels of symbolic links</translation>
+    </message>
+    <message>
+        <source>Файл занят</source>
+        <translation>Device or resource busy</translation>
+    </message>
 </context>
 </TS>

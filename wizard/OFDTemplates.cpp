@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "common/FileUtils.h"
 #include "wizard/WizardUi.h"
 
 namespace wizard {
@@ -119,10 +119,8 @@ std::optional<TOFDTemplate> LoadTemplate(const QString& FileName) {
 }
 
 void SaveTemplate(const QString& FileName, const TOFDTemplate& Values) {
-  QSaveFile file(FileName);
-  if (!file.open(QIODevice::WriteOnly))
-    RaiseError(QStringLiteral("Не удалось сохранить шаблон \"%1\": %2").arg(FileName, file.errorString()));
-  QXmlStreamWriter xml(&file);
+  QByteArray bytes;
+  QXmlStreamWriter xml(&bytes);
   xml.setAutoFormatting(true);
   xml.writeStartDocument(QStringLiteral("1.0"));
   xml.writeStartElement(QStringLiteral("OFDParams"));
@@ -130,8 +128,12 @@ void SaveTemplate(const QString& FileName, const TOFDTemplate& Values) {
     xml.writeTextElement(QLatin1String(kTemplateElements[i]), Values[i]);
   xml.writeEndElement();
   xml.writeEndDocument();
-  if (xml.hasError() || !file.commit())
-    RaiseError(QStringLiteral("Не удалось сохранить шаблон \"%1\": %2").arg(FileName, file.errorString()));
+  // A failed save leaves an older template of that name as it was.
+  const int error = velmor::TryWriteFileAtomically(QFile::encodeName(FileName).toStdString(),
+                                                   std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (error != 0)
+    RaiseError(QStringLiteral("Не удалось сохранить шаблон \"%1\": %2")
+                   .arg(FileName, QString::fromStdU16String(velmor::SystemErrorText(error))));
 }
 
 }  // namespace wizard

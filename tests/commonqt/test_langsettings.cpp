@@ -1,11 +1,17 @@
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "common/FileUtils.h"
 #include "common/LangUtils.h"
+#include "common/ResText.h"
+#include "common/Utf.h"
 #include "common/qt/LangSettings.h"
+#include "common/qt/Translation.h"
 #include "driver/Exceptions.h"
 #include "tests/common/TempDir.h"
 
@@ -61,6 +67,21 @@ TEST(LocaleIni, FileThatCannotBeWrittenRaisesWithItsName) {
   }
   EXPECT_EQ(ReadAll(File), "x");
   EXPECT_EQ(ReadLanguageChoice(), "");
+}
+
+TEST(FileErrors, FollowTheProgramsLanguage) {
+  TTempDir Dir;
+  const std::string Missing = Dir.File("нет.txt");
+  ASSERT_GE(qt::LoadTranslations(QCoreApplication::applicationDirPath() + QStringLiteral("/locale"), QStringLiteral("en")), 1);
+  std::u16string Message;
+  try {
+    ReadFileData(Missing);
+  } catch (const EFOpenError& E) {
+    Message = E.Message();
+  }
+  qt::UnloadTranslations();
+  SetResTranslator({});
+  EXPECT_EQ(Message, u"Cannot open file \"" + FromUtf8(Missing) + u"\". No such file or directory");
 }
 
 }  // namespace
