@@ -197,11 +197,8 @@ void TfmFiscalizationInfo::btnSaveClick() {
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
   std::vector<std::u16string> lines;
   for (const QString& line : Memo->toPlainText().split(QLatin1Char('\n'))) lines.push_back(line.toStdU16String());
-  try {
-    velmor::SaveLinesToFile(file.toStdString(), lines);
-  } catch (const velmor::ETextFileError& e) {
-    RaiseError(QStringLiteral("Не удалось сохранить файл \"%1\": %2").arg(file, QString::fromUtf8(e.what())));
-  }
+  // A failure raises the file helpers' own message (the file and the reason).
+  velmor::SaveLinesToFile(QFile::encodeName(file).toStdString(), lines);
 }
 
 void TfmFiscalizationInfo::btnSaveZarnixClick() {
