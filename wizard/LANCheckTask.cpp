@@ -1,3 +1,4 @@
+#include "wizard/ScopeGuard.h"
 #include "wizard/LANCheckTask.h"
 
 #include <chrono>
@@ -78,15 +79,7 @@ void TCheckLANWorkTask::Check() {
   state.SetText(QStringLiteral("Подключение по сети... ") + address + QStringLiteral(": ") + QString::number(port));
 
   std::unique_ptr<velmor::TVelmor> device = FCreate ? FCreate() : std::make_unique<velmor::TVelmor>();
-  struct Release {
-    velmor::TVelmor* device;
-    ~Release() {
-      try {
-        device->Disconnect();
-      } catch (...) {
-      }
-    }
-  } release{device.get()};
+  TScopeExit release([&device] { device->Disconnect(); });
   device->set_ConnectionType(6);
   device->set_ComputerName(address.toStdU16String());
   device->set_TCPPort(port);

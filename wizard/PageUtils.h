@@ -7,6 +7,8 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QVBoxLayout;
 class QWidget;
 
 namespace wizard {
@@ -37,5 +39,21 @@ QFont BoldArial(int PixelSize);
 void SetTextColor(QWidget* Widget, const QColor& Color);
 // The window or button-face background of an edit, as enabled or disabled.
 void SetEditEnabled(QLineEdit* Edit, bool Enabled);
+
+// Lets only the digits 0 to 9 be typed or pasted into Edit; with a
+// TypedMax above 0 typing stops at that many characters. The limit is the
+// user's only: a longer text the program puts there is shown whole, and the
+// user may still shorten it.
+void SetDigitsOnly(QLineEdit* Edit, int TypedMax = 0);
+// A hidden Widget keeps its room in the layout, so the page's size hint
+// counts it and nothing moves when it appears.
+void KeepRoomWhenHidden(QWidget* Widget);
+
+// The page's layout for one column of widgets centred horizontally, Top
+// pixels below the page's top edge; the room below it stays empty.
+QVBoxLayout* CentredColumn(QWidget* Page, int Top);
+// A list of choices in the pages' bold font, at least Width pixels wide and
+// tall enough for Rows items without a scroll bar.
+QListWidget* ChoiceList(QWidget* Parent, const QStringList& Items, int Width, int Rows);
 
 }  // namespace wizard

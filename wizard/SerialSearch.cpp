@@ -1,3 +1,4 @@
+#include "wizard/ScopeGuard.h"
 #include "wizard/SerialSearch.h"
 
 #include <QRegularExpression>
@@ -281,15 +282,7 @@ void TVelmorSearchDevice::SearchProc() {
       bool found = false;
       try {
         d.Check(d.LockPort());
-        struct Unlock {
-          TVelmorDevice& d;
-          ~Unlock() {
-            try {
-              d.UnlockPort();
-            } catch (...) {
-            }
-          }
-        } unlock{d};
+        TScopeExit unlock([&d] { d.UnlockPort(); });
         const int metrics = d.GetDeviceMetrics();
         if (metrics < 0) d.Check(metrics);
         const QString description = QString::fromStdU16String(d.ResultCodeDescription());

@@ -1,3 +1,4 @@
+#include "wizard/ScopeGuard.h"
 #include "wizard/fmuCheckStatus.h"
 
 #include <QGridLayout>
@@ -39,6 +40,7 @@ TfmCheckStatus::TfmCheckStatus(QWidget* Parent) : TParamPage(Parent) {
   btnCloseSession->setObjectName(QStringLiteral("btnCloseSession"));
   btnSkip = new QPushButton(QStringLiteral("Пропустить проверку..."), this);
   btnSkip->setObjectName(QStringLiteral("btnSkip"));
+  KeepRoomWhenHidden(btnSkip);
   btnSkip->hide();
   btnSyncDateTime = new QPushButton(QStringLiteral("Синхронизировать дату и время"), this);
   btnSyncDateTime->setObjectName(QStringLiteral("btnSyncDateTime"));
@@ -68,15 +70,14 @@ void TfmCheckStatus::FormShow() { UpdateState(); }
 void TfmCheckStatus::UpdateState() {
   TController& c = Controller();
   btnSkip->hide();
+  // Until both queries have answered the state is unknown: no way on.
+  c.EnableNext(false);
   bool known = false;
   int n = 0;
-  struct Finish {
-    bool& known;
-    int& n;
-    ~Finish() {
-      if (!known || n == 0) DisconnectDriver();
-    }
-  } finish{known, n};
+  // While unsent messages remain the driver stays connected.
+  TScopeExit finish([&known, &n] {
+    if (!known || n == 0) DisconnectDriver();
+  });
 
   velmor::TVelmor& d = Drv();
   CheckDriverResult(d.GetECRStatus());
@@ -102,8 +103,6 @@ void TfmCheckStatus::UpdateState() {
     SetTextColor(lblOFDStatus, Qt::black);
     lblOFDStatus->setText(QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\n"
                                          "Нажмите \"Далее\" для продолжения"));
-    c.EnableNext(true);
-    btnSkip->hide();
   } else if (closed) {
     SetTextColor(lblOFDStatus, Qt::red);
     lblOFDStatus->setText(QStringLiteral("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\n"

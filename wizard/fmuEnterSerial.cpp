@@ -1,8 +1,10 @@
 #include "wizard/fmuEnterSerial.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
@@ -14,17 +16,22 @@ namespace wizard {
 TfmEnterSerial::TfmEnterSerial(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmEnterSerial"));
   setWindowTitle(QStringLiteral("Введите заводской номер"));
-  auto* label = new QLabel(QStringLiteral("Заводской номер:"), this);
-  label->setGeometry(160, 60, 140, 24);
+  QVBoxLayout* column = CentredColumn(this, 60);
+  auto* row = new QHBoxLayout;
+  column->addLayout(row);
+  row->addWidget(new QLabel(QStringLiteral("Заводской номер:"), this));
   edtSerial = new QLineEdit(this);
   edtSerial->setObjectName(QStringLiteral("edtSerial"));
   edtSerial->setMaxLength(20);
-  edtSerial->setGeometry(300, 60, 220, 24);
+  edtSerial->setMinimumWidth(220);
   edtSerial->installEventFilter(this);
+  row->addWidget(edtSerial);
+  column->addSpacing(12);
   lblSerialEntered = new QLabel(QStringLiteral("Заводской номер уже введен. Нажмите \"Далее\""), this);
   lblSerialEntered->setObjectName(QStringLiteral("lblSerialEntered"));
-  lblSerialEntered->setGeometry(160, 100, 420, 24);
+  KeepRoomWhenHidden(lblSerialEntered);
   lblSerialEntered->hide();
+  column->addWidget(lblSerialEntered);
 }
 
 bool TfmEnterSerial::IsSerialEntered(const QString& Serial) {

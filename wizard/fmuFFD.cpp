@@ -1,9 +1,11 @@
 #include "wizard/fmuFFD.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include "wizard/Controller.h"
+#include "wizard/PageUtils.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
 
@@ -12,11 +14,13 @@ namespace wizard {
 TfmFFD::TfmFFD(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmFFD"));
   setWindowTitle(QStringLiteral("Версия ФФД"));
-  auto* label = new QLabel(QStringLiteral("Версия ФФД:"), this);
-  label->setGeometry(200, 60, 100, 24);
+  auto* row = new QHBoxLayout;
+  CentredColumn(this, 60)->addLayout(row);
+  row->addWidget(new QLabel(QStringLiteral("Версия ФФД:"), this));
   cbbFFD = new QComboBox(this);
   cbbFFD->setObjectName(QStringLiteral("cbbFFD"));
-  cbbFFD->setGeometry(300, 60, 200, 24);
+  cbbFFD->setMinimumWidth(200);
+  row->addWidget(cbbFFD);
   cbbFFD->addItem(QStringLiteral("ФФД 1.05"), 2);
   cbbFFD->addItem(QStringLiteral("ФФД 1.2"), 4);
 }

@@ -1,8 +1,9 @@
 #include "wizard/fmuINN.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
@@ -14,24 +15,29 @@ namespace wizard {
 TfmINN::TfmINN(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmINN"));
   setWindowTitle(QStringLiteral("Введите ИНН и РНМ ККТ"));
-  auto* lblINN = new QLabel(QStringLiteral("ИНН:"), this);
-  lblINN->setGeometry(200, 50, 60, 24);
+  QVBoxLayout* column = CentredColumn(this, 50);
+  auto* grid = new QGridLayout;
+  grid->setVerticalSpacing(16);
+  column->addLayout(grid);
   edtINN = new QLineEdit(this);
   edtINN->setObjectName(QStringLiteral("edtINN"));
-  edtINN->setGeometry(260, 50, 220, 24);
-  auto* lblRNM = new QLabel(QStringLiteral("РНМ:"), this);
-  lblRNM->setGeometry(200, 90, 60, 24);
   edtRNM = new QLineEdit(this);
   edtRNM->setObjectName(QStringLiteral("edtRNM"));
-  edtRNM->setMaxLength(20);
-  edtRNM->setGeometry(260, 90, 220, 24);
-  for (QLineEdit* edit : {edtINN, edtRNM})
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  SetDigitsOnly(edtINN, 12);
+  SetDigitsOnly(edtRNM, 20);
+  int row = 0;
+  for (QLineEdit* edit : {edtINN, edtRNM}) {
+    edit->setMinimumWidth(220);
+    grid->addWidget(new QLabel(edit == edtINN ? QStringLiteral("ИНН:") : QStringLiteral("РНМ:"), this), row, 0);
+    grid->addWidget(edit, row++, 1);
+  }
+  column->addSpacing(16);
   lblInfo = new QLabel(QStringLiteral("Внимание! Менять ИНН и РНМ при перерегистрации без замены ФН нельзя!"), this);
   lblInfo->setObjectName(QStringLiteral("lblInfo"));
-  lblInfo->setGeometry(100, 140, 560, 24);
   SetTextColor(lblInfo, Qt::red);
+  KeepRoomWhenHidden(lblInfo);
   lblInfo->hide();
+  column->addWidget(lblInfo, 0, Qt::AlignHCenter);
 }
 
 void TfmINN::FormShow() {
@@ -43,7 +49,8 @@ void TfmINN::FormShow() {
   SetEditEnabled(edtRNM, editable);
   edtINN->clear();
   edtRNM->clear();
-  edtINN->setMaxLength(c.Yur ? 10 : 12);
+  // A legal entity types at most 10 digits; what the device holds is shown whole.
+  SetDigitsOnly(edtINN, c.Yur ? 10 : 12);
   if (!p.FirstTime) {
     edtINN->setText(ReadTableStr(18, 1, 2).trimmed());
     edtRNM->setText(ReadTableStr(18, 1, 3).trimmed());

@@ -1,3 +1,4 @@
+#include "wizard/ScopeGuard.h"
 #include "wizard/fmuMain.h"
 
 #include <QApplication>
@@ -6,7 +7,9 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QStackedLayout>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,12 +91,6 @@ QString g_modFilePath;
 const TPageRow* PageTable() { return kPageTable; }
 int PageTableCount() { return static_cast<int>(std::size(kPageTable)); }
 
-QString PageTitle(TParamPageClass Class) {
-  for (const TPageRow& row : kPageTable)
-    if (row.Class == Class) return QString::fromUtf8(row.Title);
-  return {};
-}
-
 QString WizardCaption(bool ZarnixMode) {
   // major.minor.build, as GetModuleVersion gives it
   QString caption = QStringLiteral("Regalis ") + QString::fromStdString(velmor::GetModuleVersion());
@@ -125,21 +122,27 @@ TfmMain::TfmMain(QWidget* Parent) : QWidget(Parent) {
   pnlTop->setMinimumHeight(41);
   layout->addWidget(pnlTop);
 
+  // Every page in one stack: the page area is as large as the largest page
+  // needs, at least.
   pnlSite = new QWidget(this);
   pnlSite->setObjectName(QStringLiteral("pnlSite"));
+  FStack = new QStackedLayout(pnlSite);
+  FStack->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pnlSite, 1);
 
   pnlBottom = new QWidget(this);
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-  pnlBottom->setFixedHeight(48);
-  layout->addWidget(pnlBottom);
+  pnlBottom->setMinimumHeight(48);
+  auto* bottom = new QHBoxLayout(pnlBottom);
+  bottom->setContentsMargins(8, 8, 8, 8);
 
   btnHome = new QToolButton(pnlBottom);
   btnHome->setObjectName(QStringLiteral("btnHome"));
   btnHome->setToolTip(QStringLiteral("Вернуться в начало"));
   btnHome->setText(QStringLiteral("⌂"));
-  btnHome->setGeometry(8, 8, 32, 32);
+  btnHome->setFixedSize(32, 32);
 
+  // The navigation buttons in the middle, between two equal side buttons.
   pnlButtons = new QWidget(pnlBottom);
   pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
   auto* buttons = new QHBoxLayout(pnlButtons);
@@ -149,22 +152,41 @@ TfmMain::TfmMain(QWidget* Parent) : QWidget(Parent) {
   btnNext = new QPushButton(QStringLiteral("Далее >"), pnlButtons);
   btnNext->setObjectName(QStringLiteral("btnNext"));
   btnNext->setDefault(true);
-  buttons->addWidget(btnPrev);
-  buttons->addWidget(btnNext);
-  pnlButtons->setFixedSize(200, 32);
+  for (QPushButton* button : {btnPrev, btnNext}) {
+    button->setMinimumWidth(96);
+    buttons->addWidget(button);
+  }
 
   btnMenu = new QToolButton(pnlBottom);
   btnMenu->setObjectName(QStringLiteral("btnMenu"));
   btnMenu->setToolTip(QStringLiteral("Настройки драйвера"));
   btnMenu->setText(QStringLiteral("⚙"));
+  btnMenu->setFixedSize(32, 32);
+
+  bottom->addWidget(btnHome);
+  bottom->addStretch(1);
+  bottom->addWidget(pnlButtons);
+  bottom->addStretch(1);
+  bottom->addWidget(btnMenu);
+  layout->addWidget(pnlBottom);
 
   connect(btnNext, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnNextClick(); }); });
   connect(btnPrev, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnPrevClick(); }); });
   connect(btnHome, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnHomeClick(); }); });
   connect(btnMenu, &QToolButton::clicked, this, [this] { RunGuarded([this] { btnMenuClick(); }); });
 
-  resize(730, 458);
+  resize(DesignSize());
   FormCreate();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  resize(InitialSize(screen ? screen->availableGeometry().size() : QSize()));
+}
+
+QSize TfmMain::InitialSize(const QSize& Available) const {
+  // The design size, grown once to what the largest page needs together
+  // with the header and the button bar.
+  QSize size = DesignSize().expandedTo(sizeHint());
+  if (Available.isValid()) size = size.boundedTo(Available);
+  return size;
 }
 
 TfmMain::~TfmMain() {
@@ -189,21 +211,14 @@ void TfmMain::FormCreate() {
 
 void TfmMain::CreatePages() {
   for (const TPageRow& row : kPageTable)
-    if (row.Create) AddPage(row.Create());
+    AddPage(row.Create());
 }
 
 void TfmMain::AddPage(TParamPage* Page) {
   Page->SetOwner(&FPages);
-  Page->setParent(pnlSite);
   Page->setWindowFlags(Qt::Widget);
-  Page->hide();
-  const QSize need = Page->sizeHint().expandedTo(Page->minimumSize());
-  const QSize site = pnlSite->size();
-  QSize grow(0, 0);
-  if (need.width() > site.width()) grow.setWidth(need.width() - site.width());
-  if (need.height() > site.height()) grow.setHeight(need.height() - site.height());
-  if (!grow.isNull()) resize(size() + grow);
-  Page->setGeometry(pnlSite->rect());
+  // The stack makes the page fill the page area and shows only the current one.
+  FStack->addWidget(Page);
 }
 
 void TfmMain::showEvent(QShowEvent* Event) {
@@ -218,15 +233,18 @@ void TfmMain::FormShow() {
   ShowPage(0);
 }
 
-void TfmMain::resizeEvent(QResizeEvent* Event) {
-  QWidget::resizeEvent(Event);
-  FormResize();
-}
-
-void TfmMain::FormResize() {
-  pnlButtons->move((width() - pnlButtons->width()) / 2, (pnlBottom->height() - pnlButtons->height()) / 2);
-  btnMenu->setGeometry(pnlBottom->width() - 40, 8, 32, 32);
-  if (FIndex >= 0 && FIndex < FPages.Count()) FPages.Items(FIndex)->setGeometry(pnlSite->rect());
+void TfmMain::keyPressEvent(QKeyEvent* Event) {
+  // "Далее >" is the default button: Enter that no control has taken
+  // presses it (a list, a one-line edit or a plain button leaves Enter
+  // to the window; the serial-number edit and multi-line edits keep it).
+  const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
+  if (enter && mods == Qt::NoModifier) {
+    if (btnNext->isEnabled() && btnNext->isVisible()) btnNext->click();
+    Event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(Event);
 }
 
 void TfmMain::closeEvent(QCloseEvent* Event) {
@@ -242,23 +260,17 @@ void TfmMain::ShowPage(int Index) {
   btnHome->setEnabled(true);
   btnMenu->setEnabled(true);
   const bool valid = Index >= 0 && Index < FPages.Count();
-  struct PrevState {
-    TfmMain* self;
-    bool valid;
-    int index;
-    ~PrevState() {
-      if (valid) self->EnablePrev(index != 0);
-    }
-  } prevState{this, valid, Index};
+  // Also when the page's show handler raises.
+  TScopeExit prevState([this, valid, Index] {
+    if (valid) EnablePrev(Index != 0);
+  });
   if (!valid || Index == FIndex) return;
   TParamPage* page = FPages.Items(Index);
-  page->setGeometry(pnlSite->rect());
+  // The stack shows the page filling the page area and hides the one before.
+  FStack->setCurrentWidget(page);
   page->show();
-  page->raise();
   pnlTop->setText(page->Caption());
-  const int old = FIndex;
   FIndex = Index;
-  if (old >= 0 && old < FPages.Count()) FPages.Items(old)->hide();
   // The show handler may raise (most pages read the device here); the page
   // is already the visible one, so the error only reaches the user.
   page->FormShow();
@@ -276,13 +288,7 @@ void TfmMain::MoveTo(TParamPageClass Class) {
   TController& c = Controller();
   TParamPage* old = c.CurrentPage;
   int target = FPages.IndexByClass(Class);
-  if (target < 0) {
-    // A page of the graph that this build does not have yet.
-    const QString title = PageTitle(Class);
-    if (!title.isEmpty())
-      RaiseError(QStringLiteral("Страница \"%1\" в этой версии мастера недоступна").arg(title));
-    target = 0;
-  }
+  if (target < 0) target = 0;
   TParamPage* page = FPages.Items(target);
   c.CurrentPage = page;
   page->PrevPage = old;

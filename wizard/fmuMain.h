@@ -9,12 +9,12 @@
 class QApplication;
 class QLabel;
 class QPushButton;
+class QStackedLayout;
 class QToolButton;
 
 namespace wizard {
 
-// One row of the page table: the class, the title and how to make the page
-// (nullptr while this build has no such page).
+// One row of the page table: the class, the title and how to make the page.
 struct TPageRow {
   TParamPageClass Class;
   const char* Title;
@@ -23,8 +23,6 @@ struct TPageRow {
 // The 32 page instances in their fixed order.
 const TPageRow* PageTable();
 int PageTableCount();
-// The title of a page class from the table; empty when it is not there.
-QString PageTitle(TParamPageClass Class);
 
 class TfmMain : public QWidget, public IWizardFrame {
   Q_OBJECT
@@ -55,6 +53,13 @@ class TfmMain : public QWidget, public IWizardFrame {
   int PageIndex() const { return FIndex; }
   QString HeaderCaption() const;
 
+  // The client size at design.
+  static QSize DesignSize() { return {730, 458}; }
+  // The window's size by its rule: the design size, grown to what the
+  // largest page needs with the header and the button bar, and never beyond
+  // Available (the screen's free area; an invalid size sets no bound).
+  QSize InitialSize(const QSize& Available) const;
+
   // The program folder with a trailing separator (where "Zarnix.ini" is looked
   // for); tests may point it elsewhere before the window is created.
   static QString ModFilePath();
@@ -62,13 +67,12 @@ class TfmMain : public QWidget, public IWizardFrame {
 
  protected:
   void showEvent(QShowEvent* Event) override;
-  void resizeEvent(QResizeEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
 
  private:
   void FormCreate();
   void FormShow();
-  void FormResize();
   void CreatePages();
   void AddPage(TParamPage* Page);
 
@@ -77,6 +81,7 @@ class TfmMain : public QWidget, public IWizardFrame {
   bool FShown = false;
   QLabel* pnlTop = nullptr;
   QWidget* pnlSite = nullptr;
+  QStackedLayout* FStack = nullptr;
   QWidget* pnlBottom = nullptr;
   QWidget* pnlButtons = nullptr;
   QToolButton* btnHome = nullptr;

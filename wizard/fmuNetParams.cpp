@@ -62,11 +62,8 @@ int CheckedTCPPort(const QLineEdit* Edit) {
 TfmSelectNetType::TfmSelectNetType(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmSelectNetType"));
   setWindowTitle(QStringLiteral("Выберите тип подключения к ОФД"));
-  listBox = new QListWidget(this);
-  listBox->setObjectName(QStringLiteral("listBox"));
-  listBox->setFont(BoldArial(16));
-  listBox->setGeometry(200, 40, 320, 120);
-  listBox->addItems({QStringLiteral("Ethernet"), QStringLiteral("WiFi"), QStringLiteral("RNDIS")});
+  listBox = ChoiceList(this, {QStringLiteral("Ethernet"), QStringLiteral("WiFi"), QStringLiteral("RNDIS")}, 320, 3);
+  CentredColumn(this, 40)->addWidget(listBox);
   connect(listBox, &QListWidget::itemDoubleClicked, this, [] { RunGuarded([] { Controller().Next(); }); });
 }
 
@@ -74,8 +71,6 @@ void TfmSelectNetType::FormShow() {
   listBox->setCurrentRow(0);
   listBox->setFocus();
 }
-
-void TfmSelectNetType::FormResize() { listBox->move((width() - listBox->width()) / 2, listBox->y()); }
 
 void TfmSelectNetType::Next() {
   TController& c = Controller();

@@ -42,7 +42,6 @@ class TfmSelectNetType : public TParamPage {
   QListWidget* listBox;
 
  protected:
-  void FormResize() override;
 };
 
 // The common form of the three settings pages: the address edits with their

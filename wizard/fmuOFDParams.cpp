@@ -1,3 +1,4 @@
+#include "wizard/ScopeGuard.h"
 #include "wizard/fmuOFDParams.h"
 
 #include <QComboBox>
@@ -5,7 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QGridLayout>
+#include <QHBoxLayout>
 
 #include "common/qt/Dialogs.h"
 #include "wizard/Controller.h"
@@ -39,19 +41,26 @@ std::optional<int> PortValue(const QLineEdit* Edit) {
 TfmOFDParams::TfmOFDParams(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmOFDParams"));
   setWindowTitle(QStringLiteral("Настройки ОФД"));
-  auto* lblTemplate = new QLabel(QStringLiteral("Шаблоны:"), this);
-  lblTemplate->setGeometry(120, 10, 170, 22);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 10, 16, 10);
+  row->addStretch(1);
+  FGrid = new QGridLayout;
+  FGrid->setVerticalSpacing(6);
+  row->addLayout(FGrid);
+  row->addStretch(1);
+  FGrid->addWidget(new QLabel(QStringLiteral("Шаблоны:"), this), 0, 0);
   cbTemplate = new QComboBox(this);
   cbTemplate->setObjectName(QStringLiteral("cbTemplate"));
-  cbTemplate->setGeometry(290, 10, 220, 22);
+  cbTemplate->setMinimumWidth(220);
+  FGrid->addWidget(cbTemplate, 0, 1);
   btnOpenFile = new QPushButton(QStringLiteral("Открыть шаблон..."), this);
   btnOpenFile->setObjectName(QStringLiteral("btnOpenFile"));
   btnOpenFile->setToolTip(QStringLiteral("Открыть шаблон..."));
-  btnOpenFile->setGeometry(520, 9, 130, 24);
+  FGrid->addWidget(btnOpenFile, 0, 2);
   btnSaveFile = new QPushButton(QStringLiteral("Сохранить шаблон..."), this);
   btnSaveFile->setObjectName(QStringLiteral("btnSaveFile"));
   btnSaveFile->setToolTip(QStringLiteral("Сохранить шаблон..."));
-  btnSaveFile->setGeometry(520, 36, 130, 24);
+  FGrid->addWidget(btnSaveFile, 1, 2);
 
   edtOFDServer = AddEdit("edtOFDServer", "Сервер ОФД (URL):", 1);
   edtOFDPort = AddEdit("edtOFDPort", "Порт сервера ОФД:", 2);
@@ -62,9 +71,10 @@ TfmOFDParams::TfmOFDParams(QWidget* Parent) : TParamPage(Parent) {
   edtServerKM = AddEdit("edtServerKM", "Сервер КМ:", 7, &lblServerKM);
   edtServerKM->setMaxLength(64);
   edtPortKM = AddEdit("edtPortKM", "Порт сервера КМ:", 8, &lblPortKM);
-  edtPortKM->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtPortKM));
+  SetDigitsOnly(edtPortKM);
   edtSenderEmail = AddEdit("edtSenderEmail", "E-mail отправителя:", 9);
   edtSenderEmail->setMaxLength(64);
+  FGrid->setRowStretch(10, 1);
 
   connect(cbTemplate, &QComboBox::currentIndexChanged, this, [this] {
     if (!FChanging) RunGuarded([this] { cbTemplateChange(); });
@@ -75,10 +85,11 @@ TfmOFDParams::TfmOFDParams(QWidget* Parent) : TParamPage(Parent) {
 
 QLineEdit* TfmOFDParams::AddEdit(const char* Name, const char* Caption, int Row, QLabel** Label) {
   auto* label = new QLabel(QString::fromUtf8(Caption), this);
-  label->setGeometry(120, 38 + Row * 30, 170, 22);
   auto* edit = new QLineEdit(this);
   edit->setObjectName(QLatin1String(Name));
-  edit->setGeometry(290, 38 + Row * 30, 220, 22);
+  edit->setMinimumWidth(220);
+  FGrid->addWidget(label, Row, 0);
+  FGrid->addWidget(edit, Row, 1);
   if (Label) *Label = label;
   return edit;
 }
@@ -111,10 +122,7 @@ void TfmOFDParams::FillTemplateList() {
 void TfmOFDParams::FormShow() {
   const TRegParams& p = Controller().RegParams;
   FChanging = true;
-  struct Attach {
-    bool& flag;
-    ~Attach() { flag = false; }
-  } attach{FChanging};
+  TScopeExit attach([this] { FChanging = false; });
   FillTemplateList();
   SetEditEnabled(edtOFDServer, p.OFDEnabled);
   SetEditEnabled(edtOFDPort, p.OFDEnabled);

@@ -10,6 +10,7 @@
 #include "wizard/RegParams.h"
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +58,7 @@ class TfmOFDParams : public TParamPage {
 
   QStringList FFileList;
   TOFDTemplate FDefValues;
+  QGridLayout* FGrid = nullptr;
   bool FChanging = false;  // the template list's change handler is detached
 };
 

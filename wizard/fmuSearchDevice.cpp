@@ -1,11 +1,13 @@
 #include "wizard/fmuSearchDevice.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
@@ -26,14 +28,22 @@ QString FirmwareDateText(const QDateTime& Value) {
 TfmSearchDevice::TfmSearchDevice(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmSearchDevice"));
   setWindowTitle(QStringLiteral("Поиск устройств"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(24, 12, 24, 12);
+  auto* status = new QHBoxLayout;
+  layout->addLayout(status);
   lblStatus = new QLabel(QStringLiteral("Поиск устройств..."), this);
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
-  lblStatus->setGeometry(24, 12, 400, 20);
+  lblStatus->setMinimumWidth(240);
+  status->addWidget(lblStatus);
   gifProgress = new QProgressBar(this);
   gifProgress->setObjectName(QStringLiteral("gifProgress"));
   gifProgress->setTextVisible(false);
-  gifProgress->setGeometry(430, 14, 120, 16);
+  gifProgress->setFixedSize(120, 16);
+  KeepRoomWhenHidden(gifProgress);
   gifProgress->hide();
+  status->addWidget(gifProgress);
+  status->addStretch(1);
   lvDevices = new QTreeWidget(this);
   lvDevices->setObjectName(QStringLiteral("lvDevices"));
   lvDevices->setColumnCount(1);
@@ -42,16 +52,22 @@ TfmSearchDevice::TfmSearchDevice(QWidget* Parent) : TParamPage(Parent) {
   lvDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvDevices->setSelectionMode(QAbstractItemView::SingleSelection);
   lvDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  lvDevices->setGeometry(24, 40, 680, 260);
+  lvDevices->setMinimumHeight(120);
+  layout->addWidget(lvDevices, 1);
+  auto* buttons = new QHBoxLayout;
+  layout->addLayout(buttons);
   btnStop = new QPushButton(QStringLiteral("Остановить поиск"), this);
   btnStop->setObjectName(QStringLiteral("btnStop"));
-  btnStop->setGeometry(24, 310, 150, 26);
+  btnStop->setMinimumWidth(150);
+  buttons->addWidget(btnStop);
   btnStart = new QPushButton(QStringLiteral("Повторить поиск"), this);
   btnStart->setObjectName(QStringLiteral("btnStart"));
-  btnStart->setGeometry(184, 310, 150, 26);
+  btnStart->setMinimumWidth(150);
+  buttons->addWidget(btnStart);
+  buttons->addStretch(1);
   lblNext = new QLabel(QStringLiteral("Выберите устройство и нажмите \"Далее...\""), this);
   lblNext->setObjectName(QStringLiteral("lblNext"));
-  lblNext->setGeometry(24, 346, 500, 20);
+  layout->addWidget(lblNext);
   Timer = new QTimer(this);
   Timer->setObjectName(QStringLiteral("Timer"));
   Timer->setInterval(100);

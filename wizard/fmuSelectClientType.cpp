@@ -1,6 +1,7 @@
 #include "wizard/fmuSelectClientType.h"
 
 #include <QListWidget>
+#include <QVBoxLayout>
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
@@ -11,11 +12,9 @@ namespace wizard {
 TfmSelectClientType::TfmSelectClientType(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmSelectClientType"));
   setWindowTitle(QStringLiteral("Выберите тип работы"));
-  listBox = new QListWidget(this);
-  listBox->setObjectName(QStringLiteral("listBox"));
-  listBox->setFont(BoldArial(16));
-  listBox->addItems({QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")});
-  listBox->setGeometry(160, 40, 420, 80);
+  listBox = ChoiceList(this, {QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")},
+                       420, 2);
+  CentredColumn(this, 40)->addWidget(listBox);
   connect(listBox, &QListWidget::itemDoubleClicked, this,
           [] { RunGuarded([] { Controller().Next(); }); });
 }
@@ -24,8 +23,6 @@ void TfmSelectClientType::FormShow() {
   listBox->setCurrentRow(0);
   listBox->setFocus();
 }
-
-void TfmSelectClientType::FormResize() { listBox->move((width() - listBox->width()) / 2, listBox->y()); }
 
 void TfmSelectClientType::Next() {
   Controller().Yur = listBox->currentRow() == 0;

@@ -17,7 +17,6 @@ class TfmSelectClientType : public TParamPage {
   QListWidget* listBox;
 
  protected:
-  void FormResize() override;
 };
 
 }  // namespace wizard

@@ -2,8 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QHBoxLayout>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
@@ -15,23 +16,23 @@ namespace wizard {
 TfmSelectPortType::TfmSelectPortType(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmSelectPortType"));
   setWindowTitle(QStringLiteral("Выберите тип подключения к ККТ"));
-  listBox = new QListWidget(this);
-  listBox->setObjectName(QStringLiteral("listBox"));
+  QVBoxLayout* column = CentredColumn(this, 40);
+  listBox = ChoiceList(this, {QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}, 330, 2);
   listBox->setFrameShape(QFrame::NoFrame);
-  listBox->setFont(BoldArial(16));
-  listBox->addItems({QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")});
-  for (int i = 0; i < listBox->count(); ++i) listBox->item(i)->setSizeHint(QSize(0, 30));
-  listBox->setGeometry(200, 40, 330, 64);
+  column->addWidget(listBox);
+  column->addSpacing(30);
+  auto* password = new QHBoxLayout;
+  column->addLayout(password);
   lbl1 = new QLabel(QStringLiteral("Пароль системного администратора:"), this);
   lbl1->setObjectName(QStringLiteral("lbl1"));
-  lbl1->adjustSize();
-  lbl1->move(200, 140);
+  password->addWidget(lbl1);
   edtSysAdminPassword = new QLineEdit(this);
   edtSysAdminPassword->setObjectName(QStringLiteral("edtSysAdminPassword"));
   edtSysAdminPassword->setEchoMode(QLineEdit::Password);
-  edtSysAdminPassword->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtSysAdminPassword));
-  edtSysAdminPassword->setGeometry(lbl1->x() + lbl1->width() + 10, 136, 100, 24);
+  SetDigitsOnly(edtSysAdminPassword);
+  edtSysAdminPassword->setFixedWidth(100);
+  password->addWidget(edtSysAdminPassword);
+  password->addStretch(1);
   connect(listBox, &QListWidget::itemDoubleClicked, this,
           [] { RunGuarded([] { Controller().Next(); }); });
 }
@@ -40,12 +41,6 @@ void TfmSelectPortType::FormShow() {
   listBox->setCurrentRow(0);
   listBox->setFocus();
   edtSysAdminPassword->setText(QString::number(Drv().SysAdminPassword()));
-}
-
-void TfmSelectPortType::FormResize() {
-  listBox->move((width() - listBox->width()) / 2, listBox->y());
-  lbl1->move(listBox->x(), lbl1->y());
-  edtSysAdminPassword->move(lbl1->x() + lbl1->width() + 10, edtSysAdminPassword->y());
 }
 
 void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* Event) {

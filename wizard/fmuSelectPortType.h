@@ -21,7 +21,6 @@ class TfmSelectPortType : public TParamPage {
   QLineEdit* edtSysAdminPassword;
 
  protected:
-  void FormResize() override;
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
 };
 

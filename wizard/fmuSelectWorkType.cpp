@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QVBoxLayout>
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
@@ -13,13 +14,14 @@ namespace wizard {
 TfmSelectWorkType::TfmSelectWorkType(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmSelectWorkType"));
   setWindowTitle(QStringLiteral("Выберите тип работы"));
+  QVBoxLayout* column = CentredColumn(this, 16);
   lblDevice = new QLabel(this);
   lblDevice->setObjectName(QStringLiteral("lblDevice"));
-  lblDevice->setGeometry(160, 16, 420, 20);
-  listBox = new QListWidget(this);
-  listBox->setObjectName(QStringLiteral("listBox"));
-  listBox->setFont(BoldArial(16));
-  listBox->setGeometry(160, 40, 420, 200);
+  lblDevice->setTextFormat(Qt::PlainText);  // the device's own texts
+  column->addWidget(lblDevice);
+  // Room for the six work types the device may offer.
+  listBox = ChoiceList(this, {}, 420, 6);
+  column->addWidget(listBox);
   connect(listBox, &QListWidget::itemDoubleClicked, this,
           [] { RunGuarded([] { Controller().Next(); }); });
 }
@@ -44,11 +46,6 @@ void TfmSelectWorkType::FormShow() {
   listBox->setCurrentRow(0);
   listBox->setFocus();
   lblDevice->setText(c.KKTName + QStringLiteral(", зав. номер ") + c.KKTSN);
-}
-
-void TfmSelectWorkType::FormResize() {
-  listBox->move((width() - listBox->width()) / 2, listBox->y());
-  lblDevice->move(listBox->x(), lblDevice->y());
 }
 
 void TfmSelectWorkType::Next() {

@@ -19,7 +19,6 @@ class TfmSelectWorkType : public TParamPage {
   QLabel* lblDevice;
 
  protected:
-  void FormResize() override;
 };
 
 }  // namespace wizard

@@ -1,11 +1,13 @@
 #include "wizard/fmuTCPParams.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 #include <QTreeWidget>
 
 #include "wizard/Controller.h"
@@ -18,38 +20,54 @@ namespace wizard {
 TfmTCPParams::TfmTCPParams(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmTCPParams"));
   setWindowTitle(QStringLiteral("Параметры подключения по TCP"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(40, 20, 40, 16);
+  auto* top = new QHBoxLayout;
+  layout->addLayout(top);
   auto* lbl1 = new QLabel(QStringLiteral("IP адрес:"), this);
   lbl1->setObjectName(QStringLiteral("lbl1"));
-  lbl1->setGeometry(40, 20, 80, 22);
+  top->addWidget(lbl1);
   edtIP = new QLineEdit(QStringLiteral("192.168.0.2"), this);
   edtIP->setObjectName(QStringLiteral("edtIP"));
   const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
   edtIP->setValidator(new QRegularExpressionValidator(
       QRegularExpression(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}")), edtIP));
-  edtIP->setGeometry(120, 20, 150, 22);
+  edtIP->setMinimumWidth(150);
+  top->addWidget(edtIP);
+  top->addSpacing(12);
   auto* lblPort = new QLabel(QStringLiteral("Порт:"), this);
   lblPort->setObjectName(QStringLiteral("lblPort"));
-  lblPort->setGeometry(290, 20, 50, 22);
+  top->addWidget(lblPort);
   edtTCPPort = new QLineEdit(QStringLiteral("7779"), this);
   edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
-  edtTCPPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtTCPPort));
-  edtTCPPort->setGeometry(340, 20, 80, 22);
+  SetDigitsOnly(edtTCPPort);
+  edtTCPPort->setFixedWidth(80);
+  top->addWidget(edtTCPPort);
+  top->addSpacing(12);
   btnCheckConnection = new QPushButton(QStringLiteral("Проверить связь c ККТ"), this);
   btnCheckConnection->setObjectName(QStringLiteral("btnCheckConnection"));
-  btnCheckConnection->setGeometry(440, 18, 200, 26);
+  top->addWidget(btnCheckConnection);
+  top->addStretch(1);
   lblInfo = new QLabel(this);
   lblInfo->setObjectName(QStringLiteral("lblInfo"));
   lblInfo->setWordWrap(true);
   lblInfo->setTextFormat(Qt::PlainText);  // device texts are never markup
-  lblInfo->setGeometry(40, 52, 640, 44);
+  // Two lines: the device found and what to do next.
+  lblInfo->setMinimumHeight(2 * lblInfo->fontMetrics().lineSpacing() + 8);
+  layout->addWidget(lblInfo);
+  auto* search = new QHBoxLayout;
+  layout->addLayout(search);
   auto* lbl2 = new QLabel(QStringLiteral("Устройства в сети (поиск по UDP) :"), this);
   lbl2->setObjectName(QStringLiteral("lbl2"));
-  lbl2->setGeometry(40, 104, 300, 20);
+  search->addWidget(lbl2);
   gifProgress = new QProgressBar(this);
   gifProgress->setObjectName(QStringLiteral("gifProgress"));
   gifProgress->setTextVisible(false);
-  gifProgress->setGeometry(340, 106, 120, 16);
+  gifProgress->setFixedSize(120, 16);
+  KeepRoomWhenHidden(gifProgress);
   gifProgress->hide();
+  search->addWidget(gifProgress);
+  search->addStretch(1);
   ListView = new QTreeWidget(this);
   ListView->setObjectName(QStringLiteral("ListView"));
   ListView->setColumnCount(3);
@@ -63,7 +81,8 @@ TfmTCPParams::TfmTCPParams(QWidget* Parent) : TParamPage(Parent) {
   ListView->setColumnWidth(1, 120);
   ListView->headerItem()->setTextAlignment(1, Qt::AlignCenter);
   ListView->header()->setStretchLastSection(true);
-  ListView->setGeometry(40, 128, 640, 220);
+  ListView->setMinimumHeight(120);
+  layout->addWidget(ListView, 1);
 
   FSearch = new TTCPDeviceSearch(this);
   FSearch->FOnFound = [this](TTCPSearchItem& Item) { AddRow(Item); };
