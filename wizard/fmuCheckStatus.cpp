@@ -70,8 +70,10 @@ void TfmCheckStatus::FormShow() { UpdateState(); }
 void TfmCheckStatus::UpdateState() {
   TController& c = Controller();
   btnSkip->hide();
-  // Until both queries have answered the state is unknown: no way on.
+  // Until both queries have answered the state is unknown: no way on, and
+  // the user may ask again.
   c.EnableNext(false);
+  btnUpdataState->setEnabled(true);
   bool known = false;
   int n = 0;
   // While unsent messages remain the driver stays connected.

@@ -276,6 +276,7 @@ TEST_F(WizardTest, SerialNumberIsWrittenWhenTheDeviceHasOnlyZeros) {
   EXPECT_EQ(edit->text(), "a;b;1234567;x");  // Cyrillic letters are swallowed
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(edit->text(), "1234567");
+  EXPECT_TRUE(Current() == pc::TfmEnterSerial) << "Enter in the serial edit is the edit's own";
   Click("btnNext");
   EXPECT_EQ(rec->CallCount("SetSerialNumber"), 1);
   EXPECT_EQ(PutBefore("SerialNumber", "SetSerialNumber").ToString(), u"1234567");
@@ -440,6 +441,100 @@ TEST_F(WizardTest, ReRegistrationShowsTheDeviceNumbersLocked) {
   EXPECT_TRUE(Find<QLabel>("lblInfo")->isVisible());
   EXPECT_EQ(Find<QLineEdit>("edtINN")->text(), "7707083893");
   EXPECT_EQ(Find<QLineEdit>("edtRNM")->text(), "0000000001008723");
+}
+
+TEST_F(WizardTest, DeviceINNIsShownWholeWhateverTheClientType) {
+  // A register owned by an individual, re-registered as a legal entity.
+  rec->SetStr("SerialNumber", u"1");
+  const QString inn = QStringLiteral("500100732259");
+  const QString rnm = BuildRNM("1", inn, "1");
+  rec->OnCall("ReadTable", [&](RecordingControl& c, int) {
+    c.SetStr("ValueOfFieldString", c.Value("FieldNumber").ToInteger() == 2 ? inn.toStdU16String() : rnm.toStdU16String());
+  });
+  for (const bool newFN : {false, true}) {
+    SCOPED_TRACE(newFN ? "with a new FN" : "without a new FN");
+    Start();
+    Controller().RegParams.FirstTime = false;
+    Controller().RegParams.NewFN = newFN;
+    Controller().Yur = true;
+    main->MoveTo(pc::TfmINN);
+    auto* edit = Find<QLineEdit>("edtINN");
+    EXPECT_EQ(edit->text(), inn);
+    EXPECT_EQ(edit->isEnabled(), newFN);
+    if (newFN) {
+      // The limit is the typist's: no 13th digit, but shortening works.
+      edit->setFocus();
+      edit->end(false);
+      QTest::keyClick(edit, Qt::Key_1);
+      EXPECT_EQ(edit->text(), inn);
+      QTest::keyClick(edit, Qt::Key_Backspace);
+      EXPECT_EQ(edit->text(), inn.left(11));
+      QTest::keyClick(edit, Qt::Key_9);
+      EXPECT_EQ(edit->text(), inn.left(11)) << "typing beyond 10 digits after shortening";
+      edit->setText(inn);
+    }
+    Click("btnNext");
+    EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+    EXPECT_TRUE(Current() == pc::TfmWorkMode);
+    EXPECT_EQ(Controller().RegParams.INN, inn);
+    main.reset();
+  }
+}
+
+TEST_F(WizardTest, EnterPressesNextWhereNoControlTakesIt) {
+  rec->SetStr("SerialNumber", u"1");
+  Start();
+  // The password page: Enter in the password edit goes on.
+  Click("btnNext");
+  ASSERT_TRUE(Current() == pc::TfmSelectPortType);
+  const TPortEnumerator ports = SetPortEnumerator([] { return std::vector<TRawPort>{}; });
+  auto* password = Find<QLineEdit>("edtSysAdminPassword");
+  password->setFocus();
+  QTest::keyClick(password, Qt::Key_Return);
+  EXPECT_TRUE(Current() == pc::TfmSearchDevice);
+  // Disabled "Далее >": Enter does nothing (the search found no device).
+  ASSERT_FALSE(Enabled("btnNext"));
+  QTest::keyClick(Find<QWidget>("lvDevices"), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(Current() == pc::TfmSearchDevice);
+  Click("btnPrev");
+  SetPortEnumerator(ports);
+
+  // The INN page: Enter in either edit checks and goes on.
+  Controller().RegParams.FirstTime = true;
+  main->MoveTo(pc::TfmINN);
+  auto* inn = Find<QLineEdit>("edtINN");
+  QTest::keyClicks(inn, "7707083893");
+  QTest::keyClick(inn, Qt::Key_Return);
+  EXPECT_TRUE(Current() == pc::TfmINN);
+  EXPECT_EQ(dialogs.Messages().last(), QStringLiteral("Введите РНМ!"));
+  auto* rnm = Find<QLineEdit>("edtRNM");
+  rnm->setText(BuildRNM("1", "7707083893", "1"));
+  QTest::keyClick(rnm, Qt::Key_Enter);
+  EXPECT_TRUE(Current() == pc::TfmWorkMode);
+  EXPECT_EQ(dialogs.Messages().size(), 1);
+}
+
+TEST_F(WizardTest, StatusCheckKeepsNextDisabledWhileTheStateIsUnknown) {
+  Start();
+  // Each of the two queries failing on show, then on "Обновить состояние".
+  for (const char* failing : {"GetECRStatus", "FNGetInfoExchangeStatus"}) {
+    SCOPED_TRACE(failing);
+    rec->ScriptResults(failing, {-1, -1});
+    rec->SetStr("ResultCodeDescription", u"Нет связи");
+    dialogs.Clear();
+    RunGuarded([&] { main->MoveTo(pc::TFmCheckStatusBeforeRegistration); });
+    EXPECT_FALSE(Enabled("btnNext"));
+    ASSERT_EQ(dialogs.Messages().size(), 1);
+    EXPECT_TRUE(dialogs.Messages().at(0).startsWith("Ошибка -1, Нет связи")) << dialogs.Messages().at(0).toStdString();
+    Click("btnUpdataState");
+    EXPECT_FALSE(Enabled("btnNext"));
+    EXPECT_EQ(dialogs.Messages().size(), 2);
+    // Once both answer, a closed shift with nothing unsent lets the user on.
+    Click("btnUpdataState");
+    EXPECT_TRUE(Enabled("btnNext"));
+    EXPECT_EQ(dialogs.Messages().size(), 2);
+    Click("btnPrev");
+  }
 }
 
 TEST_F(WizardTest, ClosingTheWindowFreesPagesThenTheDriver) {
