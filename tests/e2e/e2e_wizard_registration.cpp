@@ -85,6 +85,29 @@ TEST_F(WizardRegistration, FirstRegistrationOverTheVirtualSerialPort) {
   EXPECT_EQ(Device("net1").value("fnLifeState").toInt(), 1);
 }
 
+TEST_F(WizardRegistration, StatusCheckWithAFailingStateQueryLetsNobodyOn) {
+  Start();
+  ConnectOverCom();
+  // The register's next state query fails: the emulator's script switch.
+  QFile switches(stateDir.path() + "/switches.json");
+  ASSERT_TRUE(switches.open(QIODevice::WriteOnly));
+  switches.write(R"({"script": [{"operation": "GetECRStatus", "code": -1, "count": 1}]})");
+  switches.close();
+  Choose("listBox", 0);
+  Next();
+  ASSERT_EQ(Header(), "Проверка состояния");
+  const QStringList shown = TakeMessages();
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown.at(0).startsWith("Ошибка -1")) << shown.at(0).toStdString();
+  EXPECT_FALSE(Find<QAbstractButton>("btnNext")->isEnabled());
+  // Asked again, the register answers: closed shift, nothing unsent.
+  Press("btnUpdataState");
+  EXPECT_EQ(Messages(), "");
+  EXPECT_TRUE(Find<QLabel>("lblOFDStatus")->text().startsWith("Смена закрыта."));
+  Next();
+  EXPECT_EQ(Header(), "Введите заводской номер") << Messages();
+}
+
 TEST_F(WizardRegistration, FirstRegistrationOverTcpAfterTheAnnouncement) {
   // A free UDP port of our own for the announcements.
   QTcpServer probe;
