@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "wizard/NumberText.h"
+
 namespace wizard {
 namespace {
 
@@ -58,17 +60,9 @@ std::optional<TAnnouncement> ParseAnnouncement(const QByteArray& Datagram) {
   if (!tail) return std::nullopt;
   const qsizetype pos = tail->indexOf(QLatin1String("port"));
   if (pos < 0) return std::nullopt;
-  QString port = tail->mid(pos + 5);
-  qsizetype b = 0, e = port.size();
-  while (b < e && IsBlank(port.at(b))) ++b;
-  while (e > b && IsBlank(port.at(e - 1))) --e;
-  port = port.mid(b, e - b);
-  if (port.isEmpty() || port.size() > 5) return std::nullopt;
-  for (QChar c : port)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-  const int value = port.toInt();
-  if (value < 1 || value > 65535) return std::nullopt;
-  a.Port = value;
+  const std::optional<int> port = ParseInteger(QStringView(*tail).mid(pos + 5), 1, 65535);
+  if (!port) return std::nullopt;
+  a.Port = *port;
   return a;
 }
 

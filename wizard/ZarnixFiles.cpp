@@ -8,6 +8,7 @@
 #include "common/TextFile.h"
 #include "common/qt/Dialogs.h"
 #include "common/qt/untUtilQt.h"
+#include "wizard/NumberText.h"
 #include "wizard/WizardUi.h"
 
 namespace wizard {
@@ -27,17 +28,9 @@ QString SafeFileNamePart(const QString& Text) {
 bool FlagValue(const QString& Value) { return Value.trimmed() == QLatin1String("1"); }
 
 int NumberValue(const QString& Name, const QString& Value) {
-  const QString text = Value.trimmed();
-  bool ok = !text.isEmpty();
-  for (int i = 0; i < text.size() && ok; ++i) {
-    const QChar ch = text.at(i);
-    const bool sign = i == 0 && (ch == QLatin1Char('-') || ch == QLatin1Char('+')) && text.size() > 1;
-    if (!sign && (ch < QLatin1Char('0') || ch > QLatin1Char('9'))) ok = false;
-  }
-  int number = 0;
-  if (ok) number = text.toInt(&ok, 10);
-  if (!ok) RaiseError(QStringLiteral("Некорректное значение атрибута файла\"") + Name + QStringLiteral("\": ") + Value);
-  return number;
+  const std::optional<int> number = ParseInteger(Value);
+  if (!number) RaiseError(QStringLiteral("Некорректное значение атрибута файла\"") + Name + QStringLiteral("\": ") + Value);
+  return *number;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "wizard/Controller.h"
+#include "wizard/NumberText.h"
 #include "wizard/PageUtils.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
@@ -45,17 +46,7 @@ TOctets CheckedIPAddress(const QLineEdit* Edit, const QString& FieldName) {
   return octets;
 }
 
-int CheckedTCPPort(const QLineEdit* Edit) {
-  bool ok = false;
-  const QString text = Edit->text().trimmed();
-  const int port = text.toInt(&ok);
-  bool digits = !text.isEmpty();
-  for (QChar ch : text)
-    if (ch < QLatin1Char('0') || ch > QLatin1Char('9')) digits = false;
-  if (!ok || !digits || port < 1 || port > 65535)
-    RaiseError(QStringLiteral("Введите номер порта от 1 до 65535"));
-  return port;
-}
+int CheckedTCPPort(const QLineEdit* Edit) { return CheckedPort(Edit->text()); }
 
 // ---------------------------------------------------------------------------
 

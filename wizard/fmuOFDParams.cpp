@@ -11,6 +11,7 @@
 
 #include "common/qt/Dialogs.h"
 #include "wizard/Controller.h"
+#include "wizard/NumberText.h"
 #include "wizard/PageUtils.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
@@ -28,12 +29,8 @@ const QString kFilter = QStringLiteral("*.xml (*.xml);;*.* (*)");
 
 // A port edit: 0 when empty, the number when it is one, nothing otherwise.
 std::optional<int> PortValue(const QLineEdit* Edit) {
-  const QString text = Edit->text().trimmed();
-  if (text.isEmpty()) return 0;
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok) return std::nullopt;
-  return value;
+  if (Edit->text().trimmed().isEmpty()) return 0;
+  return ParseInteger(Edit->text());
 }
 
 }  // namespace
@@ -221,10 +218,7 @@ void TfmOFDParams::Next() {
   // Without an OFD table the port is not used and reads as 0.
   int ofdPort = 0;
   if (p.OFDEnabled) {
-    const std::optional<int> port = PortValue(edtOFDPort);
-    if (!port || *port < 1 || *port > 65535)
-      RaiseError(QStringLiteral("Порт сервера ОФД должен быть числом от 1 до 65535"));
-    ofdPort = *port;
+    ofdPort = CheckedPort(edtOFDPort->text());
   }
 
   p.OFDServer = edtOFDServer->text();

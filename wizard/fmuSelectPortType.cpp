@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "wizard/Controller.h"
+#include "wizard/NumberText.h"
 #include "wizard/PageUtils.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
@@ -49,12 +50,11 @@ void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TfmSelectPortType::Next() {
-  bool ok = false;
-  const int password = edtSysAdminPassword->text().trimmed().toInt(&ok);
-  if (!ok)
+  const std::optional<int> password = ParseInteger(edtSysAdminPassword->text());
+  if (!password)
     RaiseError(QStringLiteral("Введите числовое значение в поле \"Пароль системного администратора\"!"));
   velmor::TVelmor& d = Drv();
-  d.set_SysAdminPassword(password);
+  d.set_SysAdminPassword(*password);
   d.set_Password(d.SysAdminPassword());
   TController& c = Controller();
   if (listBox->currentRow() == 0) {

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "wizard/Controller.h"
+#include "wizard/NumberText.h"
 #include "wizard/PageUtils.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
@@ -134,9 +135,7 @@ void TfmTCPParams::ListViewClick() {
 void TfmTCPParams::btnCheckConnectionClick() {
   TDisconnectGuard disconnect;
   TController& c = Controller();
-  bool ok = false;
-  const int port = edtTCPPort->text().toInt(&ok);
-  if (!ok) RaiseError(QStringLiteral("\"%1\" не является целым числом").arg(edtTCPPort->text()));
+  const int port = CheckedPort(edtTCPPort->text());
   // A device that fails now must not inherit the success of an earlier test.
   c.EnableNext(false);
   velmor::TVelmor& d = Drv();

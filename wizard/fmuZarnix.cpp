@@ -105,7 +105,10 @@ void TfmOpenRegParamsZarnix::Next() {
   TRegParams p = c.RegParams;
   LoadZarnixRegParams(fileName, p);
   // The numbers go straight to an irreversible registration: the same
-  // checks as typed ones.
+  // checks as typed ones, on the numbers without the blanks around them,
+  // which are the ones registered.
+  p.INN = p.INN.trimmed();
+  p.RNM = p.RNM.trimmed();
   if (!IsValidINN(p.INN)) RaiseError(QStringLiteral("Введен некорректный ИНН!"));
   {
     TDisconnectGuard disconnect;
@@ -115,7 +118,7 @@ void TfmOpenRegParamsZarnix::Next() {
     CheckDriverResult(d.ReadSerialNumber());
     p.KKTSerial = QString::fromStdU16String(d.SerialNumber());
   }
-  if (!CheckRNM(p.RNM.trimmed(), p.INN.trimmed(), p.KKTSerial.trimmed()) &&
+  if (!CheckRNM(p.RNM, p.INN, p.KKTSerial.trimmed()) &&
       !AskOkCancel(QStringLiteral("Введен некорректный РНМ для данной ККТ\r\nВсе равно продолжить?"),
                    QStringLiteral("Внимание!"), true))
     Abort();

@@ -453,6 +453,16 @@ TEST_F(ZarnixPagesTest, ParameterFileIsCheckedBeforeItIsTaken) {
   EXPECT_TRUE(dialogs.Messages().isEmpty());
   EXPECT_EQ(Controller().RegParams.RNM, rnm);
   EXPECT_EQ(rec->Calls().back(), "Disconnect");
+
+  // Blanks after the numbers: checked and registered without them.
+  QStringList blanks = With(TypicalFile(), "рег. номер ККТ", "рег. номер ККТ: " + rnm + "  ");
+  blanks = With(blanks, "ИНН пользователя", "ИНН пользователя: 7707083893 ");
+  dialogs.AnswerFileName(WriteParams(blanks));
+  Controller().ClearRegParams();
+  EXPECT_EQ(Guarded([&] { page.Next(); }), "");
+  EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Messages().join("|").toStdString();
+  EXPECT_EQ(Controller().RegParams.INN, "7707083893");
+  EXPECT_EQ(Controller().RegParams.RNM, rnm);
 }
 
 TEST_F(ZarnixPagesTest, RegistrationPageChecksTheCashierAndNamesTheFFDRight) {
