@@ -141,7 +141,8 @@ int CompareVersions(uint32_t P1, uint32_t P2, uint32_t P3, uint32_t P4, uint32_t
 QString BuildRNM(const QString& Prefix, const QString& INN, const QString& Serial);
 bool CheckRNM(const QString& RNM, const QString& INN, const QString& Serial);
 
-// Date as the short date and time as the long time of the user's locale.
-QString DateTimeText(const QDateTime& Value);
+// Date as the short date and time as the long time of the user's locale;
+// with OmitMidnight a time of 00:00:00 is left out (the date alone).
+QString DateTimeText(const QDateTime& Value, bool OmitMidnight = false);
 
 }  // namespace wizard

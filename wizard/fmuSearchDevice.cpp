@@ -18,12 +18,7 @@ namespace wizard {
 
 QDate MinFirmwareDate() { return QDate(2018, 10, 24); }
 
-QString FirmwareDateText(const QDateTime& Value) {
-  const QLocale locale;
-  QString text = locale.toString(Value.date(), QLocale::ShortFormat);
-  if (Value.time() != QTime(0, 0)) text += QLatin1Char(' ') + Value.time().toString(QStringLiteral("HH:mm:ss"));
-  return text;
-}
+QString FirmwareDateText(const QDateTime& Value) { return DateTimeText(Value, true); }
 
 TfmSearchDevice::TfmSearchDevice(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmSearchDevice"));

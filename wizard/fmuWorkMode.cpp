@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/qt/Dialogs.h"
+#include "common/qt/RegistrationTexts.h"
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
 #include "wizard/ReasonCodesLink.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr int kTaxBits[5] = {0, 1, 2, 4, 5};
 constexpr int kBits8[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 
-const QString kNoZoneHint = QStringLiteral("Выберите часовой пояс, если необходимо");
-
 QCheckBox* Box(QWidget* Parent, const QString& Name, const char* Caption) {
   auto* box = new QCheckBox(QString::fromUtf8(Caption), Parent);
   box->setObjectName(Name);
@@ -31,16 +30,6 @@ QCheckBox* Box(QWidget* Parent, const QString& Name, const char* Caption) {
 }
 
 }  // namespace
-
-QString OSUQuestion(int ResultCode, int OSUSupportStatus) {
-  if (ResultCode == 55 || ResultCode == 51)
-    return QStringLiteral("Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n ККТ в обществ. питании,\r\n"
-                          " Опт. торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
-  if (OSUSupportStatus == 255)
-    return QStringLiteral("ФН не поддерживает ОСУ.\r\nСледующие параметры не поддерживаются:\r\n ККТ в обществ. питании,\r\n"
-                          " Опт. торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
-  return {};
-}
 
 TfmWorkMode::TfmWorkMode(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmWorkMode"));
@@ -109,7 +98,7 @@ TfmWorkMode::TfmWorkMode(QWidget* Parent) : TParamPage(Parent) {
   for (int i = 0; i < link.TimeZoneNames.size() && i < 11; ++i) cbTimeZone->addItem(link.TimeZoneNames.at(i), i + 1);
   cbTimeZone->addItem(QString(), 0);  // no zone
   cbTimeZone->setCurrentIndex(-1);
-  cbTimeZone->setToolTip(kNoZoneHint);
+  cbTimeZone->setToolTip(velmor::NoTimeZoneHint());
   bottom->addWidget(lblTimeZone, 0, 2);
   bottom->addWidget(cbTimeZone, 0, 3);
   lblReasonCode = new QLabel(QStringLiteral("Код причины перерегистрации:"), this);
@@ -159,7 +148,7 @@ void TfmWorkMode::cbTimeZoneChange() {
   const int index = cbTimeZone->currentIndex();
   const QStringList& hints = ReasonCodesLink().TimeZoneHints;
   const int zone = index >= 0 ? cbTimeZone->itemData(index).toInt() : 0;
-  cbTimeZone->setToolTip(zone >= 1 && zone <= hints.size() ? hints.at(zone - 1) : kNoZoneHint);
+  cbTimeZone->setToolTip(zone >= 1 && zone <= hints.size() ? hints.at(zone - 1) : velmor::NoTimeZoneHint());
 }
 
 uint32_t TfmWorkMode::ReasonCodesValue() const {
@@ -232,14 +221,7 @@ void TfmWorkMode::Next() {
   const uint8_t modeEx = Bits(chkWorkModeEx.data(), kBits8, 8);
   if ((modeEx >> 7) & 1u || (mode >> 6) & 1u || (mode >> 7) & 1u) {
     TDisconnectGuard disconnect;
-    velmor::TVelmor& d = Drv();
-    const int code = d.FNGetOSUSupportStatus();
-    const QString question = OSUQuestion(code, code == 55 || code == 51 ? 0 : d.FNOSUSupportStatus());
-    if (!question.isEmpty() &&
-        velmor::qt::Dialogs().MessageBox(this, QMessageBox::Warning, QStringLiteral("Внимание"), question,
-                                         QMessageBox::Ok | QMessageBox::Cancel,
-                                         QMessageBox::Cancel) == QMessageBox::Cancel)
-      Abort();
+    if (!velmor::ConfirmOSUSupport(this, Drv())) Abort();
   }
   const int zoneIndex = cbTimeZone->currentIndex();
   const int zone = zoneIndex >= 0 ? cbTimeZone->itemData(zoneIndex).toInt() : 0;

@@ -48,8 +48,4 @@ class TfmWorkMode : public TParamPage {
   uint32_t ReasonCodesValue() const;
 };
 
-// The texts of the OSU question for the status the device reported;
-// empty when nothing needs to be asked.
-QString OSUQuestion(int ResultCode, int OSUSupportStatus);
-
 }  // namespace wizard

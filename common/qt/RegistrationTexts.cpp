@@ -1,6 +1,8 @@
 #include "common/qt/RegistrationTexts.h"
 
+#include "common/qt/Dialogs.h"
 #include "common/qt/Translation.h"
+#include "driver/VelmorLib_TLB.h"
 
 #include <array>
 
@@ -135,5 +137,26 @@ QStringList TimeZoneHints() {
 }
 
 QString NoTimeZoneHint() { return qt::GetRes(kNoTimeZoneHint); }
+
+QString OSUQuestion(int ResultCode, int OSUSupportStatus) {
+  if (ResultCode == 55 || ResultCode == 51)
+    return qt::GetRes(
+        u"Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n ККТ в обществ. питании,\r\n Опт. "
+        u"торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
+  if (OSUSupportStatus == 255)
+    return qt::GetRes(
+        u"ФН не поддерживает ОСУ.\r\nСледующие параметры не поддерживаются:\r\n ККТ в обществ. питании,\r\n Опт. "
+        u"торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
+  return {};
+}
+
+bool ConfirmOSUSupport(QWidget* Parent, TVelmor& Driver) {
+  const int32_t Code = Driver.FNGetOSUSupportStatus();
+  // The status means something only when the query itself was understood.
+  const QString Question = OSUQuestion(Code, Code == 55 || Code == 51 ? 0 : Driver.FNOSUSupportStatus());
+  if (Question.isEmpty()) return true;
+  return qt::Dialogs().MessageBox(Parent, QMessageBox::Warning, qt::GetRes(u"Внимание"), Question,
+                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Cancel;
+}
 
 }  // namespace velmor

@@ -10,7 +10,11 @@
 
 #include <span>
 
+class QWidget;
+
 namespace velmor {
+
+class TVelmor;
 
 // A reason for changing the registration data: its bit in the extended
 // reason code and its text.
@@ -33,5 +37,16 @@ QStringList TimeZoneNames();
 QStringList TimeZoneHints();
 // The hint while no zone is chosen.
 QString NoTimeZoneHint();
+
+// The question before a registration with the modes that need the fiscal
+// storage's OSU support (catering, wholesale to organisations, vending
+// machine), from the result of FNGetOSUSupportStatus and the status it
+// reported: the firmware cannot (55, 51) or the storage cannot (status 255).
+// Empty when nothing needs asking.
+QString OSUQuestion(int ResultCode, int OSUSupportStatus);
+// Queries the storage's OSU support and, when it falls short, asks the user
+// (warning, OK and Cancel, Cancel the default) whether to go on anyway. True
+// to go on.
+bool ConfirmOSUSupport(QWidget* Parent, TVelmor& Driver);
 
 }  // namespace velmor

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -19,10 +20,25 @@ namespace velmor::qt {
 
 namespace {
 
-std::vector<std::unique_ptr<QTranslator>>& Loaded() {
-  static std::vector<std::unique_ptr<QTranslator>> Translators;
+using TTranslators = std::vector<std::unique_ptr<QTranslator>>;
+
+TTranslators& Loaded() {
+  static TTranslators Translators;
   return Translators;
 }
+
+TTranslators& LoadedQt() {
+  static TTranslators Translators;
+  return Translators;
+}
+
+void Unload(TTranslators& Translators) {
+  for (auto& Translator : Translators) QCoreApplication::removeTranslator(Translator.get());
+  Translators.clear();
+}
+
+// The Qt modules whose texts the programs show.
+constexpr const char* kQtModules[] = {"qtbase", "qtserialport"};
 
 }  // namespace
 
@@ -34,7 +50,7 @@ void InstallResTranslator() {
 }
 
 int LoadTranslations(const QString& Folder, const QString& Language) {
-  UnloadTranslations();
+  Unload(Loaded());
   InstallResTranslator();
   if (Language.isEmpty()) return 0;
   int Count = 0;
@@ -50,9 +66,27 @@ int LoadTranslations(const QString& Folder, const QString& Language) {
   return Count;
 }
 
+QString QtTranslationsFolder() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+
+int LoadQtTranslations(const QString& Language, const QString& Folder) {
+  Unload(LoadedQt());
+  if (Language.isEmpty()) return 0;
+  const QDir Dir(Folder);
+  int Count = 0;
+  for (const char* Module : kQtModules) {
+    auto Translator = std::make_unique<QTranslator>();
+    if (!Translator->load(Dir.filePath(QString::fromLatin1(Module) + QLatin1Char('_') + Language + QStringLiteral(".qm"))))
+      continue;
+    QCoreApplication::installTranslator(Translator.get());
+    LoadedQt().push_back(std::move(Translator));
+    ++Count;
+  }
+  return Count;
+}
+
 void UnloadTranslations() {
-  for (auto& Translator : Loaded()) QCoreApplication::removeTranslator(Translator.get());
-  Loaded().clear();
+  Unload(Loaded());
+  Unload(LoadedQt());
 }
 
 QString InstallTranslations() {
@@ -60,6 +94,7 @@ QString InstallTranslations() {
       ChooseProgramLanguage(ReadLanguageChoice(), std::getenv("LANG"), QLocale::system().name().toStdString());
   const QString Code = QString::fromStdString(Language);
   LoadTranslations(QCoreApplication::applicationDirPath() + QStringLiteral("/locale"), Code);
+  LoadQtTranslations(Code);
   return Code;
 }
 

@@ -23,12 +23,22 @@ void InstallResTranslator();
 // An empty Language loads none (the Russian source texts are shown).
 int LoadTranslations(const QString& Folder, const QString& Language);
 
-// Removes the catalogues LoadTranslations loaded.
+// Qt's own catalogues, where the system keeps them.
+QString QtTranslationsFolder();
+
+// Replaces Qt's own catalogues loaded before by those of Language from Folder:
+// the texts of the Qt modules the programs use (standard dialogs, message
+// boxes, context menus), "qtbase_<Language>.qm" and the rest. Returns how many
+// were loaded; an empty Language loads none (Qt's English texts are shown).
+int LoadQtTranslations(const QString& Language, const QString& Folder = QtTranslationsFolder());
+
+// Removes the catalogues LoadTranslations and LoadQtTranslations loaded.
 void UnloadTranslations();
 
 // Chooses the program's language (the choice in "locale.ini", else LANG, else
 // the system's) and loads its catalogues from the folder "locale" beside the
-// program. Returns the language code used ("" for the source texts).
+// program, and Qt's own catalogues of that language. Returns the language
+// code used.
 QString InstallTranslations();
 
 // The translated resource text.

@@ -306,22 +306,7 @@ void TfmFNFiscalization::btn1Click() {
 
 bool TfmFNFiscalization::CheckAndQueryforOSU() {
   if (!chkWorkModeEx[7]->isChecked() && !chbWorkMode[6]->isChecked() && !chbWorkMode[7]->isChecked()) return true;
-  const auto d = Driver();
-  const int32_t code = d->FNGetOSUSupportStatus();
-  QString question;
-  if (code == 55 || code == 51)
-    question = Res(
-        u"Текущая прошивка ККТ \r\nне поддерживает следующие параметры: \r\n ККТ в обществ. питании,\r\n Опт. "
-        u"торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
-  else if (d->FNOSUSupportStatus() == 255)
-    question = Res(
-        u"ФН не поддерживает ОСУ.\r\nСледующие параметры не поддерживаются:\r\n ККТ в обществ. питании,\r\n Опт. "
-        u"торговля с организациями и ИП,\r\n ККТ с торговым автоматом.\r\nПродолжить в любом случае?");
-  else
-    return true;
-  return qt::Dialogs().MessageBox(this, QMessageBox::Warning, Res(u"Внимание"), question,
-                                  QMessageBox::Ok | QMessageBox::Cancel,
-                                  QMessageBox::Cancel) != QMessageBox::Cancel;
+  return ConfirmOSUSupport(this, *Driver());
 }
 
 void TfmFNFiscalization::CheckINN() {

@@ -1,4 +1,7 @@
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +74,43 @@ TEST_F(Translations, ChoiceInLocaleIniBeatsLang) {
     EXPECT_EQ(InstallTranslations(), QStringLiteral("en"));
     EXPECT_EQ(velmor::GetRes(u"не введен"), u"not entered");
   }
+}
+
+// The buttons of a save dialog of Qt's own (not the platform's).
+QStringList SaveDialogButtons() {
+  QFileDialog Dialog;
+  Dialog.setOption(QFileDialog::DontUseNativeDialog);
+  Dialog.setAcceptMode(QFileDialog::AcceptSave);
+  auto* Box = Dialog.findChild<QDialogButtonBox*>();
+  if (!Box) return {};
+  QStringList Texts;
+  for (QAbstractButton* Button : Box->buttons()) Texts << Button->text().remove(QLatin1Char('&'));
+  Texts.sort();
+  return Texts;
+}
+
+TEST_F(Translations, QtsOwnDialogsFollowTheChosenLanguage) {
+  velmor::testing::TTempDir Dir;
+  TEnvVar Data("XDG_DATA_HOME", Dir.Path().c_str());
+  TEnvVar Lang("LANG", "de_DE.UTF-8");
+  SetLanguage("RU");
+  ASSERT_EQ(InstallTranslations(), QStringLiteral("ru"));
+  ASSERT_GE(LoadQtTranslations(QStringLiteral("ru")), 1) << "no Qt catalogue in " << QtTranslationsFolder().toStdString();
+  EXPECT_EQ(SaveDialogButtons(), (QStringList{QStringLiteral("Отмена"), QStringLiteral("Сохранить")}));
+  QDialogButtonBox Box(QDialogButtonBox::Yes | QDialogButtonBox::No);
+  EXPECT_EQ(Box.button(QDialogButtonBox::Yes)->text().remove('&'), QStringLiteral("Да"));
+  // Our own Russian texts stay the source texts.
+  EXPECT_EQ(velmor::GetRes(u"не задан"), u"не задан");
+
+  SetLanguage("EN");
+  ASSERT_EQ(InstallTranslations(), QStringLiteral("en"));
+  EXPECT_EQ(SaveDialogButtons(), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save")}));
+  EXPECT_EQ(velmor::GetRes(u"не задан"), u"not set");
+
+  UnloadTranslations();
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  EXPECT_EQ(LoadQtTranslations(QString()), 0);
+  EXPECT_EQ(LoadQtTranslations(QStringLiteral("xx")), 0);
 }
 
 }  // namespace
