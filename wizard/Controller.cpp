@@ -35,8 +35,4 @@ void TController::Reset() {
   FFrame = frame;
 }
 
-void WriteRegistrationSlip(TSlip& Report, bool WithHeader) {
-  WriteRegistrationSlip(Report, Controller().RegParams, WithHeader);
-}
-
 }  // namespace wizard

@@ -24,6 +24,12 @@ TDisconnectGuard::~TDisconnectGuard() {
   if (FActive) DisconnectDriver();
 }
 
+QString WithDefaultSuffix(const QString& FileName, const QString& Suffix) {
+  const qsizetype name = FileName.lastIndexOf(QLatin1Char('/')) + 1;
+  if (FileName.indexOf(QLatin1Char('.'), name) >= 0) return FileName;
+  return FileName + QLatin1Char('.') + Suffix;
+}
+
 QDateTime FromTDateTime(double Value) {
   const QDate base(1899, 12, 30);
   // The whole part counts days (negative before the base), the fraction is

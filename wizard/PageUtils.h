@@ -30,6 +30,10 @@ class TDisconnectGuard {
 // Disconnects now (same rule as above).
 void DisconnectDriver();
 
+// The file name a save dialog returned, with ".<Suffix>" added when its
+// last part (after the last '/') has no '.' of its own.
+QString WithDefaultSuffix(const QString& FileName, const QString& Suffix);
+
 // TDateTime (days since 1899-12-30, the fraction the time of day) and back,
 // in local time.
 QDateTime FromTDateTime(double Value);

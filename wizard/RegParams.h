@@ -117,8 +117,6 @@ class TSlip {
 // The registration report of Params (header with the document's data when
 // WithHeader).
 void WriteRegistrationSlip(TSlip& Report, const TRegParams& Params, bool WithHeader);
-// The same for the controller's parameters.
-void WriteRegistrationSlip(TSlip& Report, bool WithHeader);
 void WriteReasonCodesExSlip(TSlip& Report, uint32_t Codes);
 
 // Text of the extended reason-code bit (0..21, 31); empty for other bits.

@@ -66,8 +66,12 @@ void CheckDriverResult(int Code) {
 }
 
 bool IsNewTableLayout() {
+  CheckDriverResult(Drv().GetDeviceMetrics());
+  return ModelHasNewTableLayout();
+}
+
+bool ModelHasNewTableLayout() {
   velmor::TVelmor& d = Drv();
-  CheckDriverResult(d.GetDeviceMetrics());
   d.set_ModelParamNumber(28);
   d.ReadModelParamValue();  // its result is not checked: a missing parameter means the old layout
   const velmor::OleVariant value = d.ModelParamValue();

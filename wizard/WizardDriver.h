@@ -30,7 +30,12 @@ inline DriverLock LockDriver() { return DriverLock(WizardDriverMutex()); }
 // Nothing for 0; otherwise raises "Ошибка <code>, <ResultCodeDescription>".
 void CheckDriverResult(int Code);
 
+// The model's tables are in the other layout (model parameter 28 true; a
+// parameter the model lacks or cannot read means the old layout). The first
+// asks the device's metrics itself; the second reads the parameter of the
+// model whose metrics were just asked.
 bool IsNewTableLayout();
+bool ModelHasNewTableLayout();
 bool IsModelCode19();
 int MapTableNumber(int Table);
 

@@ -9,6 +9,7 @@
 #include "common/qt/Dialogs.h"
 #include "common/qt/untUtilQt.h"
 #include "wizard/NumberText.h"
+#include "wizard/PageUtils.h"
 #include "wizard/WizardUi.h"
 
 namespace wizard {
@@ -215,11 +216,7 @@ bool SaveZarnixFileAs(QWidget* Parent, const QString& ProposedName, const QStrin
   const QString fileName = velmor::qt::GetSaveFileName(Parent, QStringLiteral("Сохранить в формате Zarnix"),
                                                        ProposedName, QStringLiteral("*.txt (*.txt);;*.* (*)"));
   if (fileName.isEmpty()) return false;
-  QString name = fileName;
-  if (!name.contains(QLatin1Char('.'), Qt::CaseSensitive) ||
-      name.lastIndexOf(QLatin1Char('.')) < name.lastIndexOf(QLatin1Char('/')))
-    name += QStringLiteral(".txt");
-  SaveZarnixFile(name, Lines);
+  SaveZarnixFile(WithDefaultSuffix(fileName, QStringLiteral("txt")), Lines);
   return true;
 }
 

@@ -36,15 +36,7 @@ void TfmFFD::Next() {
   velmor::TVelmor& d = Drv();
   CheckDriverResult(d.GetDeviceMetrics());
   if (d.UModel() != 152) {
-    d.set_ModelParamNumber(28);
-    d.ReadModelParamValue();
-    const velmor::OleVariant layout = d.ModelParamValue();
-    bool newLayout = false;
-    try {
-      newLayout = !layout.IsEmpty() && layout.ToBool();
-    } catch (const std::exception&) {
-    }
-    if (!newLayout) {
+    if (!ModelHasNewTableLayout()) {
       CheckDriverResult(d.GetECRStatus());
       const QString soft = QString::fromStdU16String(d.ECRSoftVersion());
       if (code == 4 && !soft.startsWith(QLatin1Char('D')) && soft != QLatin1String("C.4") &&

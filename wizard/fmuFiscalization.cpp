@@ -14,6 +14,7 @@
 #include "wizard/PageUtils.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
+#include "wizard/ZarnixFiles.h"
 
 namespace wizard {
 namespace {
@@ -115,11 +116,6 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* Parent) : TParamPage(Parent)
   connect(btnSaveZarnix, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSaveZarnixClick(); }); });
 }
 
-std::function<void(QWidget*)>& TfmFiscalizationInfo::SaveZarnixReport() {
-  static std::function<void(QWidget*)> writer;
-  return writer;
-}
-
 void TfmFiscalizationInfo::FormShow() {
   btnSaveZarnix->setVisible(Controller().ZarnixMode);
   ReadResult();
@@ -194,7 +190,7 @@ void TfmFiscalizationInfo::btnSaveClick() {
   QString file = velmor::qt::GetSaveFileName(this, QStringLiteral("Сохранить..."), QString(),
                                              QStringLiteral("*.txt (*.txt);;*.* (*)"));
   if (file.isEmpty()) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".txt");
+  file = WithDefaultSuffix(file, QStringLiteral("txt"));
   std::vector<std::u16string> lines;
   for (const QString& line : Memo->toPlainText().split(QLatin1Char('\n'))) lines.push_back(line.toStdU16String());
   // A failure raises the file helpers' own message (the file and the reason).
@@ -202,8 +198,8 @@ void TfmFiscalizationInfo::btnSaveClick() {
 }
 
 void TfmFiscalizationInfo::btnSaveZarnixClick() {
-  if (!SaveZarnixReport()) RaiseError(QStringLiteral("Сохранение в формате Zarnix недоступно"));
-  SaveZarnixReport()(this);
+  // The chain's registration report of the registration just made.
+  SaveZarnixRegistrationReport(this, Controller().RegParams);
 }
 
 void TfmFiscalizationInfo::Next() { Controller().NextPageClass = pc::TfmFinalMessage; }

@@ -46,9 +46,6 @@ class TfmFiscalizationInfo : public TParamPage {
   void btnSaveClick();
   void btnSaveZarnixClick();
 
-  // The retail-chain report writer (installed by the chain-mode unit).
-  static std::function<void(QWidget* Parent)>& SaveZarnixReport();
-
   QLabel* lbl1;
   QPlainTextEdit* Memo;
   QPushButton* btnPrintReceipt;

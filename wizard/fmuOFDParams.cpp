@@ -179,7 +179,7 @@ void TfmOFDParams::btnSaveFileClick() {
   QString file =
       velmor::qt::GetSaveFileName(this, QStringLiteral("Сохранить шаблон..."), SaveTemplateFolder(), kFilter);
   if (file.isEmpty()) return;
-  if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xml");
+  file = WithDefaultSuffix(file, QStringLiteral("xml"));
   SaveToFile(file);
 }
 

@@ -36,15 +36,6 @@ T* AddField(QWidget* Page, QGridLayout* Grid, int Row, const QString& Label, con
   return field;
 }
 
-// The result page's "Сохранить в формате Zarnix..." writes the chain's
-// registration report of the registration just made.
-const bool kRegistrationReportInstalled = [] {
-  TfmFiscalizationInfo::SaveZarnixReport() = [](QWidget* Parent) {
-    SaveZarnixRegistrationReport(Parent, Controller().RegParams);
-  };
-  return true;
-}();
-
 }  // namespace
 
 TfmKKTParamsZarnix::TfmKKTParamsZarnix(QWidget* Parent) : TParamPage(Parent) {

@@ -1,4 +1,5 @@
-// The one rule for whole numbers typed, read from files or received.
+// The wizard's one rule for each kind of text: whole numbers typed, read
+// from files or received, and the default suffix of a saved file.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,6 +7,7 @@
 #include "QtPrint.h"
 #include "tests/supportqt/FakeDialogs.h"
 #include "wizard/NumberText.h"
+#include "wizard/PageUtils.h"
 #include "wizard/WizardUi.h"
 
 namespace wizard::test {
@@ -63,6 +65,23 @@ TEST(CheckedPort, OneMessageForEveryBadPort) {
       EXPECT_EQ(ExceptionText(e), QStringLiteral("Введите номер порта от 1 до 65535"));
     }
   }
+}
+
+TEST(WithDefaultSuffix, OnlyANameWithoutADotGetsIt) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"/tmp/report", "/tmp/report.txt"},
+      {"/tmp/report.txt", "/tmp/report.txt"},
+      {"/tmp/report.log", "/tmp/report.log"},
+      {"/tmp/report.", "/tmp/report."},  // the user typed the dot: no suffix wanted
+      {"/tmp/v1.2/report", "/tmp/v1.2/report.txt"},  // a dot in a folder is not the file's
+      {"/tmp/.hidden", "/tmp/.hidden"},
+      {"report", "report.txt"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithDefaultSuffix(QString::fromUtf8(c.name), QStringLiteral("txt")), QString::fromUtf8(c.expected)) << c.name;
 }
 
 }  // namespace
