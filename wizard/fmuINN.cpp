@@ -1,6 +1,7 @@
 #include "wizard/fmuINN.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -16,9 +17,13 @@ TfmINN::TfmINN(QWidget* Parent) : TParamPage(Parent) {
   setObjectName(QStringLiteral("fmINN"));
   setWindowTitle(QStringLiteral("Введите ИНН и РНМ ККТ"));
   QVBoxLayout* column = CentredColumn(this, 50);
+  auto* centre = new QHBoxLayout;
+  column->addLayout(centre);
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(16);
-  column->addLayout(grid);
+  centre->addStretch(1);
+  centre->addLayout(grid);
+  centre->addStretch(1);
   edtINN = new QLineEdit(this);
   edtINN->setObjectName(QStringLiteral("edtINN"));
   edtRNM = new QLineEdit(this);
