@@ -9,10 +9,10 @@
 
 namespace wizard {
 
-// A decimal integer text: characters up to the blank (codes 0 to 32) around
-// it are ignored, then an optional '+' or '-' and at least one digit 0 to 9,
-// leading zeros allowed. Nothing for any other text or a value outside
-// Min..Max.
+// The core's strict integer rule (an optional '+' or '-' and decimal digits,
+// leading zeros allowed, within Min..Max) on Text without the characters up
+// to the blank (codes 0 to 32) around it: typed texts, file values and
+// datagrams end in blanks, line ends or NULs.
 std::optional<int> ParseInteger(QStringView Text, int Min = INT_MIN, int Max = INT_MAX);
 
 // A TCP or UDP port typed by the user: 1 to 65535, else the one message
