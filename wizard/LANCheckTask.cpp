@@ -1,4 +1,3 @@
-#include "wizard/ScopeGuard.h"
 #include "wizard/LANCheckTask.h"
 
 #include <chrono>
@@ -8,6 +7,7 @@
 #include "driver/Exceptions.h"
 #include "driver/VelmorLib_TLB.h"
 #include "wizard/PageUtils.h"
+#include "wizard/ScopeGuard.h"
 #include "wizard/WizardDriver.h"
 
 namespace wizard {

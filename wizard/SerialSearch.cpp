@@ -1,4 +1,3 @@
-#include "wizard/ScopeGuard.h"
 #include "wizard/SerialSearch.h"
 
 #include <QRegularExpression>
@@ -7,6 +6,7 @@
 #include "common/ResText.h"
 #include "common/qt/NotifyThread.h"
 #include "driver/Exceptions.h"
+#include "wizard/ScopeGuard.h"
 
 namespace wizard {
 namespace {

@@ -1,4 +1,3 @@
-#include "wizard/ScopeGuard.h"
 #include "wizard/fmuCheckStatus.h"
 
 #include <QGridLayout>
@@ -9,6 +8,7 @@
 
 #include "wizard/Controller.h"
 #include "wizard/PageUtils.h"
+#include "wizard/ScopeGuard.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
 

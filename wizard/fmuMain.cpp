@@ -1,4 +1,3 @@
-#include "wizard/ScopeGuard.h"
 #include "wizard/fmuMain.h"
 
 #include <QApplication>
@@ -19,6 +18,7 @@
 #include "common/qt/RegistrationTexts.h"
 #include "common/qt/fmuReasonCodes.h"
 #include "wizard/ReasonCodesLink.h"
+#include "wizard/ScopeGuard.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
 #include "wizard/fmuCheckLAN.h"
@@ -235,12 +235,15 @@ void TfmMain::FormShow() {
 
 void TfmMain::keyPressEvent(QKeyEvent* Event) {
   // "Далее >" is the default button: Enter that no control has taken
-  // presses it (a list, a one-line edit or a plain button leaves Enter
-  // to the window; the serial-number edit and multi-line edits keep it).
+  // presses it (a list or a one-line edit leaves Enter to the window; the
+  // serial-number edit and multi-line edits keep it). As in a dialog, a
+  // push button that has the focus is the one Enter presses.
   const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
   const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
   if (enter && mods == Qt::NoModifier) {
-    if (btnNext->isEnabled() && btnNext->isVisible()) btnNext->click();
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* target = focused ? focused : btnNext;
+    if (target->isEnabled() && target->isVisible()) target->click();
     Event->accept();
     return;
   }

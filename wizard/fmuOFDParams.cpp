@@ -1,4 +1,3 @@
-#include "wizard/ScopeGuard.h"
 #include "wizard/fmuOFDParams.h"
 
 #include <QComboBox>
@@ -13,6 +12,7 @@
 #include "wizard/Controller.h"
 #include "wizard/NumberText.h"
 #include "wizard/PageUtils.h"
+#include "wizard/ScopeGuard.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/WizardUi.h"
 #include "wizard/fmuUserParams.h"

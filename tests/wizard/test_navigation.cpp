@@ -509,6 +509,14 @@ TEST_F(WizardTest, EnterPressesNextWhereNoControlTakesIt) {
   EXPECT_EQ(dialogs.Messages().last(), QStringLiteral("Введите РНМ!"));
   auto* rnm = Find<QLineEdit>("edtRNM");
   rnm->setText(BuildRNM("1", "7707083893", "1"));
+  // A push button with the focus is the one Enter presses.
+  QPushButton* prev = Button("btnPrev");
+  prev->setFocus();
+  QTest::keyClick(prev, Qt::Key_Return);
+  EXPECT_TRUE(Current() == pc::TfmSelectPortType) << "Enter on the focused \"< Назад\"";
+  main->MoveTo(pc::TfmINN);
+  inn->setText("7707083893");
+  rnm->setText(BuildRNM("1", "7707083893", "1"));
   QTest::keyClick(rnm, Qt::Key_Enter);
   EXPECT_TRUE(Current() == pc::TfmWorkMode);
   EXPECT_EQ(dialogs.Messages().size(), 1);
