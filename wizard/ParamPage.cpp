@@ -23,11 +23,6 @@ void TParamPage::SetOwner(TParamPages* AOwner) {
   if (FOwner) FOwner->FList.append(this);
 }
 
-void TParamPage::resizeEvent(QResizeEvent* Event) {
-  QWidget::resizeEvent(Event);
-  RunGuarded([this] { FormResize(); });
-}
-
 TParamPages::~TParamPages() { Clear(); }
 
 void TParamPages::Clear() {

@@ -39,11 +39,6 @@ class TParamPage : public QWidget {
 
   TParamPage* PrevPage = nullptr;
 
- protected:
-  // A resize handler run inside the handler guard.
-  virtual void FormResize() {}
-  void resizeEvent(QResizeEvent* Event) override;
-
  private:
   TParamPages* FOwner = nullptr;
 };
