@@ -24,7 +24,8 @@ QStringList ParamFile(const QString& rnm) {
       "Параметры регистрации",
       "наименование пользователя: ООО \"Ромашка\"",
       "адрес: г. Тула, ул. Мира, 1",
-      "ИНН пользователя: " + kInn,
+      // A blank after the INN, as office tools write it: the number is taken without it.
+      "ИНН пользователя: " + kInn + " ",
       "рег. номер ККТ: " + rnm,
       "системы налогообложения: 2",
       "Признак банковского агента: 0",
