@@ -5,7 +5,12 @@
 #include "common/qt/HandlerGuard.h"
 #include "common/qt/untUtilQt.h"
 
+#include "common/qt/DigitFilter.h"
+
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QScrollBar>
+#include <QStyle>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
@@ -80,6 +85,53 @@ QFont FixedPitchFont(int pointSize) {
   f.setStyleHint(QFont::Monospace);
   f.setFixedPitch(true);
   return f;
+}
+
+void DigitsOnly(QLineEdit* Edit) { qt::SetDigitsOnly(Edit, QStringLiteral(".")); }
+
+void ShowChars(QLineEdit* Edit, int Count) {
+  const QFontMetrics metrics(Edit->font());
+  const QMargins margins = Edit->textMargins();
+  // The frame and the inner margins of a line edit.
+  const int chrome = margins.left() + margins.right() + 2 * Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+  Edit->setMinimumWidth(metrics.horizontalAdvance(QString(Count, u'0')) + chrome);
+}
+
+namespace {
+
+class TVerticalScroller : public QScrollArea {
+ public:
+  explicit TVerticalScroller(QWidget* content) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setWidget(content);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+  }
+  QSize minimumSizeHint() const override { return QSize(ContentWidth(), 0); }
+  QSize sizeHint() const override {
+    return QSize(ContentWidth(), widget() ? widget()->sizeHint().height() : 0);
+  }
+
+ private:
+  int ContentWidth() const {
+    const int content = widget() ? widget()->minimumSizeHint().width() : 0;
+    return content + verticalScrollBar()->sizeHint().width();
+  }
+};
+
+}  // namespace
+
+QScrollArea* VerticalScroller(QWidget* Content) { return new TVerticalScroller(Content); }
+
+void ApplyPageRules(QWidget* Page) {
+  for (QComboBox* combo : Page->findChildren<QComboBox*>()) {
+    QSizePolicy policy = combo->sizePolicy();
+    if (policy.horizontalPolicy() == QSizePolicy::Preferred) {
+      policy.setHorizontalPolicy(QSizePolicy::Minimum);
+      combo->setSizePolicy(policy);
+    }
+  }
 }
 
 QString ModuleVersionText() { return QString::fromStdString(GetModuleVersion()); }

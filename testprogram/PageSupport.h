@@ -2,13 +2,17 @@
 // report pages, the handler guard and the driver object.
 #pragma once
 
+#include "common/qt/HandlerGuard.h"
 #include "common/qt/QtText.h"
 #include "common/qt/Translation.h"
 #include "driver/Types.h"
 #include "driver/untDriver.h"
 
 #include <QFont>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 
 #include <functional>
@@ -39,6 +43,26 @@ QFont FixedPitchFont(int pointSize);
 // A page's report memo "Memo": read-only, fixed pitch, no wrapping, both
 // scroll bars always shown.
 QPlainTextEdit* CreateReportMemo(QWidget* parent);
+
+// A page's button: named, captioned, its handler connected inside the guard.
+template <class T>
+QPushButton* NewButton(T* Page, const char* Name, const QString& Caption, void (T::*Handler)()) {
+  auto* button = new QPushButton(Caption, Page);
+  button->setObjectName(Name);
+  QObject::connect(button, &QPushButton::clicked, Page, qt::Guarded(Page, Handler));
+  return button;
+}
+
+// The pages' digit-only edits: '0' to '9' and the full stop.
+void DigitsOnly(QLineEdit* Edit);
+// Keeps Edit at least as wide as Count digits.
+void ShowChars(QLineEdit* Edit, int Count);
+// A column that scrolls up and down on its own and is as wide as Content
+// needs, for a long row of buttons or fields beside a memo.
+QScrollArea* VerticalScroller(QWidget* Content);
+// The layout rules the frame applies to every page it puts on a tab: combo
+// boxes never narrower than their size hint.
+void ApplyPageRules(QWidget* Page);
 
 // The program's version "major.minor.build".
 QString ModuleVersionText();

@@ -66,10 +66,8 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* parent) : TPage(parent) {
 
 QPushButton* TfmDeviceStatus::AddButton(const char* name, const QString& caption, const QString& hint,
                                         void (TfmDeviceStatus::*handler)()) {
-  auto* b = new QPushButton(caption, this);
-  b->setObjectName(name);
+  QPushButton* b = NewButton(this, name, caption, handler);
   b->setToolTip(hint);
-  connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
   return b;
 }
 

@@ -4,6 +4,7 @@
 #include "common/LangUtils.h"
 #include "common/qt/LangSettings.h"
 #include "common/VersionInfo.h"
+#include "common/qt/DigitFilter.h"
 #include "common/qt/Dialogs.h"
 #include "common/qt/Tag.h"
 #include "common/qt/untUtilQt.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -68,63 +70,36 @@ QLabel* Caption(QWidget* parent, const QString& text) { return new QLabel(text, 
 
 TPasswordEdit::TPasswordEdit(QWidget* parent) : QLineEdit(parent) { setAcceptDrops(false); }
 
+void TPasswordEdit::SetGuarded() {
+  if (FFilter) return;
+  FFilter = qt::SetDigitsOnly(this, QStringLiteral("."));
+  FFilter->SetPasteCheck(&TPasswordEdit::CheckPasteText);
+}
+
 void TPasswordEdit::CheckPasteText(const QString& text) {
   qt::CheckIntStr(text, QStringLiteral("Password"));
   (void)StrToInt(U(text));
 }
 
 void TPasswordEdit::GuardedPaste() {
-  RunHandler([this] {
-    CheckPasteText(QGuiApplication::clipboard()->text());
+  if (FFilter)
+    FFilter->Paste(this);
+  else
     paste();
-  });
-}
-
-void TPasswordEdit::keyPressEvent(QKeyEvent* e) {
-  if (FGuarded) {
-    if (e->matches(QKeySequence::Paste)) {
-      GuardedPaste();
-      return;
-    }
-    const QString t = e->text();
-    if (!t.isEmpty()) {
-      const QChar c = t.at(0);
-      const bool control = c.category() == QChar::Other_Control;
-      if (!control && !c.isDigit() && c != u'.') return;  // dropped
-      if (!control && c.isDigit() && (c < u'0' || c > u'9')) return;
-    }
-  }
-  QLineEdit::keyPressEvent(e);
-}
-
-void TPasswordEdit::contextMenuEvent(QContextMenuEvent* e) {
-  QMenu* menu = createStandardContextMenu();
-  if (FGuarded) {
-    if (auto* pasteAction = menu->findChild<QAction*>("edit-paste")) {
-      disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
-      connect(pasteAction, &QAction::triggered, this, &TPasswordEdit::GuardedPaste);
-    }
-  }
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(e->globalPos());
-}
-
-void TPasswordEdit::mouseReleaseEvent(QMouseEvent* e) {
-  // The selection paste of the middle button passes the same guard.
-  if (FGuarded && e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    RunHandler([this] {
-      const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-      CheckPasteText(text);
-      insert(text);
-    });
-    return;
-  }
-  QLineEdit::mouseReleaseEvent(e);
 }
 
 void TPasswordEdit::focusOutEvent(QFocusEvent* e) {
   QLineEdit::focusOutEvent(e);
-  emit left();
+  // A message box, a menu or another window taking the focus is no leaving
+  // of the field: the user comes back to it as it was.
+  switch (e->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+      return;
+    default:
+      emit left();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -138,14 +113,16 @@ uint32_t TfmMain::TickCount() {
   return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), TBaseForm(this) {
+TfmMain::TfmMain(QWidget* parent) : TfmMain(CataloguePages(), parent) {}
+
+TfmMain::TfmMain(std::span<const TCataloguePage> Catalogue, QWidget* parent) : QMainWindow(parent), TBaseForm(this) {
   setObjectName("fmMain");
   setWindowTitle(QStringLiteral("Тест драйвера"));
   CreateControls();
 
   FPages = std::make_unique<TPages>();
   PageNotifier().SetOnChange([this](TPageNotifier* sender, TChangeType type) { PagesChanged(sender, type); });
-  CreatePages();
+  CreatePages(Catalogue);
 
   // A failure of a step (the driver cannot be created, most likely) is shown
   // once; the remaining steps still run, so the window is fully set up.
@@ -160,7 +137,7 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent), TBaseForm(this) {
   };
   step([&] { InitializePages(); });
   step([&] { LoadParams(); });
-  edtPassword->SetGuarded(true);
+  edtPassword->SetGuarded();
   SetApplicationTitle(QStringLiteral("Тест Tarvik"));
   step([&] { UpdateCaption(); });
   step([&] { UpdateLanguage(); });
@@ -223,9 +200,9 @@ void TfmMain::CreateControls() {
   ListBox->setUniformItemSizes(true);
   Splitter->addWidget(ListBox);
 
+  // The page area takes the minimum size of the page it shows.
   pnlSite = new QWidget(Splitter);
   pnlSite->setObjectName("pnlSite");
-  pnlSite->setMinimumWidth(60);
   auto* site = new QVBoxLayout(pnlSite);
   site->setContentsMargins(0, 0, 0, 0);
   Splitter->addWidget(pnlSite);
@@ -234,7 +211,8 @@ void TfmMain::CreateControls() {
   Splitter->setSizes({165, 580});
   connect(Splitter, &QSplitter::splitterMoved, this, [this](int pos, int) {
     // The list may not grow beyond 200 pixels by the splitter.
-    if (pos > 200) Splitter->setSizes({200, std::max(0, Splitter->width() - 200)});
+    const int limit = std::max(200, FListWidth);
+    if (pos > limit) Splitter->setSizes({limit, std::max(0, Splitter->width() - limit)});
   });
 
   pnlInfo = new QWidget(pnlMain);
@@ -296,9 +274,7 @@ void TfmMain::CreateControls() {
   miAbout = help->addAction(QStringLiteral("О программе..."));
   miAbout->setObjectName("miAbout");
 
-  auto guarded = [this](void (TfmMain::*handler)()) {
-    return [this, handler] { RunHandler([&] { (this->*handler)(); }); };
-  };
+  auto guarded = [this](void (TfmMain::*handler)()) { return qt::Guarded(this, handler); };
   connect(ListBox, &QListWidget::currentRowChanged, this, guarded(&TfmMain::ListBoxClick));
   connect(btnProperties, &QPushButton::clicked, this, guarded(&TfmMain::btnPropertiesClick));
   connect(btnClose, &QPushButton::clicked, this, guarded(&TfmMain::btnCloseClick));
@@ -333,20 +309,41 @@ TfmTabbedPage* TfmMain::AddTabbedPage(const QString& Caption) {
   return page;
 }
 
-void TfmMain::AddTabItem(TfmTabbedPage* Section, TPageFactory Factory) {
+void TfmMain::AddTabItem(TfmTabbedPage* Section, TPageFactory Factory, int Position) {
   TPage* page = Factory(this);
   FPages->InsertItem(page);
-  Section->AddSheet(page);
+  Section->AddSheet(page, Position);
 }
 
-void TfmMain::CreatePages() {
-  const auto pages = CataloguePages();
+void TfmMain::CreatePages(std::span<const TCataloguePage> Catalogue) {
   for (const TCatalogueSection& s : CatalogueSections()) {
     const QString caption = s.IsResource ? Res(s.Caption) : Q(s.Caption);
     TfmTabbedPage* section = AddTabbedPage(caption);
-    for (const TCataloguePage& p : pages)
-      if (p.Section == s.Number && p.Factory) AddTabItem(section, p.Factory);
+    // A page's row in its section names its sheet, whichever rows are built.
+    int position = 0;
+    for (const TCataloguePage& p : Catalogue) {
+      if (p.Section != s.Number) continue;
+      if (p.Factory) AddTabItem(section, p.Factory, position);
+      ++position;
+    }
   }
+  FitListBox();
+}
+
+void TfmMain::FitListBox() {
+  // As wide as the longest caption and as high as all items, so that no
+  // caption is cut and no scroll bar takes room from them.
+  const QFontMetrics metrics(ListBox->font());
+  int text = 0;
+  for (int i = 0; i < ListBox->count(); ++i) text = std::max(text, metrics.horizontalAdvance(ListBox->item(i)->text()));
+  const int frame = 2 * ListBox->frameWidth();
+  const int margin = 2 * (ListBox->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListBox) + 1);
+  FListWidth = text + margin + frame + 4;
+  ListBox->setMinimumWidth(FListWidth);
+  ListBox->setMaximumWidth(std::max(FListWidth, 165));
+  ListBox->setMinimumHeight(22 * ListBox->count() + frame);
+  ListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Splitter->setSizes({FListWidth, std::max(0, width() - FListWidth)});
 }
 
 void TfmMain::InitializePages() {
@@ -382,7 +379,8 @@ void TfmMain::ShowPage(TPage* Page) {
 void TfmMain::SetTab(int Index) {
   TfmTabbedPage* section = SectionPage(ListBox->currentRow());
   if (!section) return;
-  if (Index >= 0 && Index < section->PageControl->count()) section->SetActiveTab(Index);
+  const int tab = section->TabOfPosition(Index);
+  if (tab >= 0) section->SetActiveTab(tab);
 }
 
 void TfmMain::ListBoxClick() {
@@ -392,8 +390,9 @@ void TfmMain::ListBoxClick() {
 
 void TfmMain::UpdateListBox() {
   if (!FPage) return;
-  const int limit = std::max(ListBox->minimumWidth(), width() - FPage->minimumWidth() - 20);
-  ListBox->setMaximumWidth(std::min(limit, 200));
+  const int pageWidth = std::max(FPage->minimumWidth(), FPage->minimumSizeHint().width());
+  const int limit = std::max(ListBox->minimumWidth(), width() - pageWidth - 20);
+  ListBox->setMaximumWidth(std::min(limit, std::max(200, FListWidth)));
 }
 
 void TfmMain::resizeEvent(QResizeEvent* e) {
@@ -446,8 +445,10 @@ void TfmMain::LoadParams() {
     const QSignalBlocker block(ListBox);
     ListBox->setCurrentRow(PageIndex);
   }
-  ShowPage(SectionPage(PageIndex));
+  // The stored tab first, so that the page shown at start is the one that
+  // gets its UpdatePage.
   SetTab(TabIndex);
+  ShowPage(SectionPage(PageIndex));
 }
 
 void TfmMain::SaveParams() {
@@ -456,7 +457,7 @@ void TfmMain::SaveParams() {
   qt::SaveControlParams(QStringLiteral("fmMain"), this, *reg);
   const int row = ListBox->currentRow();
   int tab = 0;
-  if (TfmTabbedPage* section = SectionPage(row)) tab = section->PageControl->currentIndex();
+  if (TfmTabbedPage* section = SectionPage(row)) tab = section->TabPosition(section->PageControl->currentIndex());
   reg->setValue("PageIndex", row);
   reg->setValue("TabIndex", std::max(tab, 0));
   reg->setValue("MPWidth", width());
@@ -516,6 +517,8 @@ void TfmMain::PagesChanged(TPageNotifier*, TChangeType AType) {
       edtInput->setText(Q(d->ECRInput()));
       edtOutput->setText(Q(d->ECROutput()));
       edtResult->setText(QString("(%1) %2").arg(code).arg(text));
+      // The start of a long text is the part that matters.
+      for (QLineEdit* e : {edtInput, edtOutput, edtResult}) e->setCursorPosition(0);
       const uint32_t elapsed = TickCount() - FTickCount;
       edtTime->setText(QString::number(elapsed) + " " + Res(u"мс"));
       edtOperator->setText(QString::number(d->OperatorNumber()));
@@ -527,6 +530,11 @@ void TfmMain::PagesChanged(TPageNotifier*, TChangeType AType) {
 }
 
 void TfmMain::btnPropertiesClick() {
+  // A request like any page's: the result panel shows how it ended.
+  struct TRequest {
+    TRequest() { PageNotifier().DoChange(ctStart); }
+    ~TRequest() { PageNotifier().DoChange(ctStop); }
+  } request;
   const auto d = Driver();
   d->ShowProperties();
   edtPassword->setText(QString::number(d->Password()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "testprogram/BaseForm.h"
+#include "testprogram/PageCatalogue.h"
 #include "testprogram/fmuTabbedPage.h"
 #include "testprogram/untPages.h"
 
@@ -17,10 +18,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 class QSettings;
 
 namespace velmor {
+
+namespace qt {
+class TDigitFilter;
+}
 
 // The driver password field: only digits, the full stop and editing keys are
 // typed in; a paste is checked before it is made.
@@ -30,8 +36,8 @@ class TPasswordEdit : public QLineEdit {
  public:
   explicit TPasswordEdit(QWidget* parent = nullptr);
 
-  // Whether key presses and pastes are filtered (from start-up on).
-  void SetGuarded(bool on) { FGuarded = on; }
+  // Filters key presses and pastes (from start-up on).
+  void SetGuarded();
   // The paste guard: raises for a text that may not be pasted.
   static void CheckPasteText(const QString& text);
   // Pastes the clipboard text after the guard; a refused text is reported
@@ -39,16 +45,15 @@ class TPasswordEdit : public QLineEdit {
   void GuardedPaste();
 
  signals:
+  // The focus went to another control of the window (not to another window,
+  // a menu or a popup).
   void left();
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override;
-  void contextMenuEvent(QContextMenuEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
-  bool FGuarded = false;
+  qt::TDigitFilter* FFilter = nullptr;
 };
 
 class TfmMain : public QMainWindow, public TBaseForm {
@@ -60,8 +65,10 @@ class TfmMain : public QMainWindow, public TBaseForm {
   // The registry key of the settings, below the organisation's settings.
   static constexpr const char* kRegKey = "SOFTWARE/Quorell/Tests/Lintara/Pravik/Param";
 
-  // Creates the window and everything in it (FormCreate).
+  // Creates the window and everything in it (FormCreate), with the pages
+  // built so far, or with the rows of Catalogue.
   explicit TfmMain(QWidget* parent = nullptr);
+  explicit TfmMain(std::span<const TCataloguePage> Catalogue, QWidget* parent = nullptr);
   ~TfmMain() override;
 
   // The clock of the elapsed time: milliseconds, 32-bit, wrapping.
@@ -73,6 +80,9 @@ class TfmMain : public QMainWindow, public TBaseForm {
   TfmTabbedPage* SectionPage(int index) const;
 
   void ShowPage(TPage* Page);
+  // Makes active the tab of the selected section holding the page of
+  // catalogue row Index (from 0, counted within the section); nothing when
+  // that page is not built.
   void SetTab(int Index);
   void LoadParams();
   void SaveParams();
@@ -120,9 +130,10 @@ class TfmMain : public QMainWindow, public TBaseForm {
 
  private:
   void CreateControls();
-  void CreatePages();
+  void CreatePages(std::span<const TCataloguePage> Catalogue);
   TfmTabbedPage* AddTabbedPage(const QString& Caption);
-  void AddTabItem(TfmTabbedPage* Section, TPageFactory Factory);
+  void AddTabItem(TfmTabbedPage* Section, TPageFactory Factory, int Position);
+  void FitListBox();
   void InitializePages();
   void UpdateListBox();
   void SetLanguageChoice(const char* Value);
@@ -131,6 +142,7 @@ class TfmMain : public QMainWindow, public TBaseForm {
   TPage* FPage = nullptr;
   std::unique_ptr<TPages> FPages;
   uint32_t FTickCount = 0;
+  int FListWidth = 165;  // the longest section caption's width
 };
 
 }  // namespace velmor

@@ -3,6 +3,8 @@
 #include "testprogram/PageSupport.h"
 
 #include <QSignalBlocker>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace velmor {
@@ -21,11 +23,20 @@ TfmTabbedPage::TfmTabbedPage(QWidget* parent) : TPage(parent) {
 }
 
 TPage* TfmTabbedPage::SheetPage(QWidget* sheet) {
-  if (!sheet) return nullptr;
-  for (QObject* child : sheet->children()) {
-    if (auto* w = qobject_cast<QWidget*>(child)) return qobject_cast<TPage*>(w);
-  }
-  return nullptr;
+  auto* area = qobject_cast<QScrollArea*>(sheet);
+  return area ? qobject_cast<TPage*>(area->widget()) : nullptr;
+}
+
+TPage* TfmTabbedPage::SubPage(int index) const { return SheetPage(PageControl->widget(index)); }
+
+int TfmTabbedPage::TabPosition(int index) const {
+  return index >= 0 && index < static_cast<int>(FPositions.size()) ? FPositions[index] : -1;
+}
+
+int TfmTabbedPage::TabOfPosition(int Position) const {
+  for (size_t i = 0; i < FPositions.size(); ++i)
+    if (FPositions[i] == Position) return static_cast<int>(i);
+  return -1;
 }
 
 TPage* TfmTabbedPage::ActiveSubPage() const { return SheetPage(PageControl->currentWidget()); }
@@ -38,16 +49,18 @@ void TfmTabbedPage::UpdateObject() {
   if (TPage* p = ActiveSubPage()) p->UpdateObject();
 }
 
-QWidget* TfmTabbedPage::AddSheet(TPage* page) {
-  auto* sheet = new QWidget;
-  sheet->setObjectName(QString("TabSheet%1").arg(PageControl->count() + 1));
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(0, 0, 0, 0);
-  page->setParent(sheet);
-  layout->addWidget(page);
+QScrollArea* TfmTabbedPage::AddSheet(TPage* page, int Position) {
+  if (Position < 0) Position = FPositions.empty() ? 0 : *std::max_element(FPositions.begin(), FPositions.end()) + 1;
+  auto* sheet = new QScrollArea;
+  sheet->setObjectName(QString("TabSheet%1").arg(Position + 1));
+  sheet->setFrameShape(QFrame::NoFrame);
+  sheet->setWidgetResizable(true);
+  ApplyPageRules(page);
+  sheet->setWidget(page);
   page->setVisible(true);
   const QSignalBlocker block(PageControl);
   PageControl->addTab(sheet, page->windowTitle());
+  FPositions.push_back(Position);
   FShownIndex = PageControl->currentIndex();
   return sheet;
 }

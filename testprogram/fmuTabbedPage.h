@@ -1,10 +1,14 @@
 // A page that holds several pages on tabs; each section of the main window's
-// catalogue is one. Every tab sheet holds exactly one page as its first child.
+// catalogue is one. Every tab sheet is a scroll area holding exactly one
+// page; the sheet is named by the page's row in the catalogue section.
 #pragma once
 
 #include "testprogram/untPages.h"
 
+#include <QScrollArea>
 #include <QTabWidget>
+
+#include <vector>
 
 namespace velmor {
 
@@ -18,13 +22,21 @@ class TfmTabbedPage : public TPage {
   void UpdatePage() override;
   void UpdateObject() override;
 
-  // A new tab sheet holding page (client-aligned, visible), captioned with
-  // the page's own caption. Returns the sheet.
-  QWidget* AddSheet(TPage* page);
-  // The page on the active sheet: its first child when that is a page.
+  // A new tab sheet "TabSheet<Position + 1>" holding page (filling the
+  // sheet, scrolled when it needs more room, visible), captioned with the
+  // page's own caption. Position is the page's row in its catalogue section
+  // (from 0); -1 takes the row after the last one added. Returns the sheet.
+  QScrollArea* AddSheet(TPage* page, int Position = -1);
+  // The page on the active sheet.
   TPage* ActiveSubPage() const;
+  // The page on tab index, or none.
+  TPage* SubPage(int index) const;
   // Makes tab index active without any UpdateObject/UpdatePage.
   void SetActiveTab(int index);
+  // The catalogue row of tab index (-1 when there is no such tab), and the
+  // tab of a catalogue row (-1 when that page is not on this section).
+  int TabPosition(int index) const;
+  int TabOfPosition(int Position) const;
 
   QTabWidget* PageControl;
 
@@ -33,6 +45,7 @@ class TfmTabbedPage : public TPage {
   void PageControlChange(int index);
 
   int FShownIndex = -1;
+  std::vector<int> FPositions;  // catalogue row of each tab
 };
 
 }  // namespace velmor

@@ -2,6 +2,8 @@
 
 #include "driver/Exceptions.h"
 
+#include <QLineEdit>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,9 @@ void TPage::EnableButtons(bool Value) {
     }
   });
   if (Value) {
+    // Every edit shows the start of what the request put there.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+      if (!edit->hasFocus()) edit->setCursorPosition(0);
     if (toFocus && CanFocus(toFocus)) toFocus->setFocus();
     AfterEnableButtons();
   }

@@ -1,5 +1,25 @@
 // The test pages: the page base class, the list that owns the pages and the
 // process-wide notifier through which the main window hears of every request.
+//
+// Rules every page follows (tests/testprogram/test_page_layout.cpp walks
+// every built page and holds them to these):
+// - Lay out with layouts only. A page sits in a scroll area of its tab
+//   sheet, so it may be taller than the window; the main window's minimum
+//   height never grows with a page. At the design size (745 x 510) no
+//   button, label, check box or combo box is narrower than its size hint
+//   and the page needs no horizontal scrolling.
+// - A report memo (CreateReportMemo) gets at least half the page's width,
+//   or sits below every field of the page. A long column of buttons or
+//   fields beside a memo scrolls on its own (VerticalScroller).
+// - Buttons come from NewButton, which connects the handler inside
+//   qt::Guarded; other signals connect through qt::Guarded too.
+// - Digit-only edits use DigitsOnly (the one digit filter of common/qt).
+// - Edits whose whole value matters (INN, numbers) are at least as wide as
+//   that value (ShowChars); every line edit of a page shows the start of its
+//   text after each request.
+// - Stored field keys name the tab sheet by the page's row in its catalogue
+//   section ("TabSheet6" is the sixth row), so pages joining a section later
+//   move no stored value.
 #pragma once
 
 #include "testprogram/BaseForm.h"

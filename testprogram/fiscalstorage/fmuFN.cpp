@@ -7,7 +7,6 @@
 #include "common/qt/Dialogs.h"
 #include "driver/Types.h"
 #include "testprogram/PageSupport.h"
-#include "testprogram/fiscalstorage/untPageControls.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,34 +29,36 @@ TfmFN::TfmFN(QWidget* parent) : TPage(parent), FReport(nullptr) {
   setObjectName("fmFN");
   setWindowTitle(Res(u"Состояние ФН"));
 
+  // The memo fills the page; the fields and the long column of buttons
+  // scroll beside it.
   auto* layout = new QHBoxLayout(this);
   Memo = CreateReportMemo(this);
   layout->addWidget(Memo, 1);
   FReport = TFNReport(Memo);
 
-  auto* side = new QVBoxLayout;
-  layout->addLayout(side);
+  auto* column = new QWidget(this);
+  column->setObjectName("pnlButtons");
+  auto* side = new QVBoxLayout(column);
+  side->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(VerticalScroller(column));
   auto* fields = new QGridLayout;
   side->addLayout(fields);
-  auto* keys = new TNumberKeyFilter(this);
   auto addEdit = [&](const char* name, std::u16string_view label, int row) {
-    fields->addWidget(new QLabel(Res(label), this), row, 0);
-    auto* edit = new QLineEdit(QStringLiteral("0"), this);
+    fields->addWidget(new QLabel(Res(label), column), row, 0);
+    auto* edit = new QLineEdit(QStringLiteral("0"), column);
     edit->setObjectName(name);
-    keys->Watch(edit);
+    DigitsOnly(edit);
+    ShowChars(edit, 10);
     fields->addWidget(edit, row, 1);
     return edit;
   };
   edtRequestType = addEdit("edtRequestType", u"Код запроса:", 0);
   edtDocumentNumber = addEdit("edtDocumentNumber", u"№ документа:", 1);
 
-  auto* grid = new QGridLayout;
-  side->addLayout(grid);
-  int index = 0;
   auto add = [&](const char* name, std::u16string_view caption, void (TfmFN::*handler)()) {
-    QPushButton* b = AddButton(name, caption, handler);
-    grid->addWidget(b, index / 2, index % 2);
-    ++index;
+    QPushButton* b = NewButton(this, name, Res(caption), handler);
+    b->setParent(column);
+    side->addWidget(b);
     return b;
   };
   btnFNGetStatus = add("btnFNGetStatus", u"Запрос статуса ФН", &TfmFN::btnFNGetStatusClick);
@@ -97,13 +98,6 @@ TfmFN::TfmFN(QWidget* parent) : TPage(parent), FReport(nullptr) {
   btnFNUpdateOKPKeys->setToolTip(Res(u"Требуется прошивка 13.02.23 и новее"));
   btnSaveAs = add("btnSaveAs", u"Сохранить...", &TfmFN::btnSaveAsClick);
   side->addStretch(1);
-}
-
-QPushButton* TfmFN::AddButton(const char* name, std::u16string_view caption, void (TfmFN::*handler)()) {
-  auto* b = new QPushButton(Res(caption), this);
-  b->setObjectName(name);
-  connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
-  return b;
 }
 
 void TfmFN::RunChecked(int32_t (TVelmor::*operation)()) {
@@ -312,7 +306,7 @@ void TfmFN::btnFNCloseFiscalModeClick() {
   const auto answer = qt::Dialogs().MessageBox(
       this, QMessageBox::Warning, Res(u"Закрытие фискального режима?"),
       Res(u"Вы уверены, что хотите произвести закрытие фискального режима?\r\nДанное действие необратимо."),
-      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
   if (answer != QMessageBox::Ok) return;
   TButtonBracket bracket(*this);
   FReport.Clear();
@@ -334,23 +328,19 @@ void TfmFN::AddDocumentHead() {
 void TfmFN::AddTaxBlock() {
   const int32_t v = Driver()->TaxType();
   FReport.AddLine(Res(u"Код сист. налогообложения"), Num(v));
-  FReport.AddFlags({"ОСН", "УСН доход", "УСН доход минус расход", "ЕНВД", "ЕСХН", "Патент"}, v);
+  FReport.AddFlags(TaxSystemNames(), v);
 }
 
 void TfmFN::AddWorkModeBlock() {
   const int32_t v = Driver()->WorkMode();
   FReport.AddLine(Res(u"Режим работы"), Num(v));
-  FReport.AddFlags({"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг",
-                    "Режим БСО", "Применение в Интернет"},
-                   v);
+  FReport.AddFlags(WorkModeNames().mid(0, 6), v);
 }
 
 void TfmFN::AddWorkModeExBlock() {
   const int32_t v = Driver()->WorkModeEx();
   FReport.AddLine(Res(u"Расширенные признаки работы ККТ"), Num(v));
-  FReport.AddFlags({"Продажа подакцизного товара", "Признак проведения азартных игр", "Признак проведения лотереи",
-                    "Признак установки принтера в автомате"},
-                   v);
+  FReport.AddFlags(WorkModeExNames().mid(0, 4), v);
 }
 
 void TfmFN::AddDocumentData(int32_t DocumentType) {

@@ -78,7 +78,6 @@ class TfmFN : public TPage {
   static QString OKPKeysAnswerText(uint8_t Code);
 
  private:
-  QPushButton* AddButton(const char* name, std::u16string_view caption, void (TfmFN::*handler)());
   // A plain operation: bracket, clear, call, check.
   void RunChecked(int32_t (TVelmor::*operation)());
   void AddDocumentData(int32_t DocumentType);

@@ -8,6 +8,7 @@
 #include "driver/Exceptions.h"
 #include "driver/Types.h"
 #include "testprogram/PageSupport.h"
+#include "common/qt/HandlerGuard.h"
 #include "testprogram/fiscalstorage/untPageControls.h"
 
 #include <QGridLayout>
@@ -56,19 +57,18 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
   setObjectName("fmFNFiscalization");
   setWindowTitle(Res(u"Фискализация ФН"));
 
-  auto* layout = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  layout->addLayout(left);
-  auto* keys = new TNumberKeyFilter(this);
-
+  // The fields fill the page's width; the buttons and the report memo sit
+  // below them, side by side. The page scrolls in its sheet.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
   auto* fields = new QGridLayout;
-  left->addLayout(fields);
+  layout->addLayout(fields);
   int row = 0;
   auto label = [&](std::u16string_view text) { fields->addWidget(new QLabel(Res(text), this), row, 0); };
   auto edit = [&](const char* name, const QString& text, bool digits) {
     auto* e = new QLineEdit(text, this);
     e->setObjectName(name);
-    if (digits) keys->Watch(e);
+    if (digits) DigitsOnly(e);
     return e;
   };
   auto combo = [&](const char* name, std::initializer_list<const char16_t*> items) {
@@ -77,24 +77,34 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
     for (const char16_t* item : items) c->addItem(Res(item));
     return c;
   };
+  auto group = [&](const char* name) {
+    auto* box = new QGroupBox(this);
+    box->setObjectName(name);
+    box->setFlat(true);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(2, 2, 2, 2);
+    fields->addWidget(box, row++, 0, 1, 3);
+    return grid;
+  };
 
   label(u"ИНН:");
   edtINN = edit("edtINN", "123456789012", true);
+  ShowChars(edtINN, 12);
   edtINN->installEventFilter(this);
   cbINNType = combo("cbINNType", {u"ИП (12 цифр)", u"ЮР. лицо (10 цифр)"});
   fields->addWidget(edtINN, row, 1);
   fields->addWidget(cbINNType, row++, 2);
   label(u"РНМ:");
   edtKKTRegistrationNumber = edit("edtKKTRegistrationNumber", QString(), false);
+  ShowChars(edtKKTRegistrationNumber, 20);
   fields->addWidget(edtKKTRegistrationNumber, row++, 1, 1, 2);
 
   label(u"Режим налогообложения:");
   edtTaxType = edit("edtTaxType", "0", false);
   edtTaxType->setReadOnly(true);
   fields->addWidget(edtTaxType, row++, 1, 1, 2);
-  auto* taxBox = new QGroupBox(this);
-  taxBox->setObjectName("gbTax");
-  auto* taxLayout = new QGridLayout(taxBox);
+  QGridLayout* taxLayout = group("gbTax");
+  QWidget* taxBox = taxLayout->parentWidget();
   auto check = [&](QWidget* owner, const char* name, std::u16string_view caption) {
     auto* c = new QCheckBox(Res(caption), owner);
     c->setObjectName(name);
@@ -107,20 +117,18 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
   chbTax5 = check(taxBox, "chbTax5", u"ПСН");
   int n = 0;
   for (QCheckBox* c : {chbTax0, chbTax1, chbTax2, chbTax4, chbTax5}) {
-    taxLayout->addWidget(c, n / 3, n % 3);
+    taxLayout->addWidget(c, n / 2, n % 2);
     ++n;
-    connect(c, &QCheckBox::toggled, this, [this] { RunHandler([this] { TaxChanged(); }); });
+    connect(c, &QCheckBox::toggled, this, qt::Guarded(this, &TfmFNFiscalization::TaxChanged));
   }
-  fields->addWidget(taxBox, row++, 0, 1, 3);
 
   const QString osuHint = Res(u"Требуется ФФД 1.2 и ФН с поддержкой ОСУ");
   label(u"Режим работы:");
   edtWorkMode = edit("edtWorkMode", "0", false);
   edtWorkMode->setReadOnly(true);
   fields->addWidget(edtWorkMode, row++, 1, 1, 2);
-  auto* modeBox = new QGroupBox(this);
-  modeBox->setObjectName("gbWorkMode");
-  auto* modeLayout = new QGridLayout(modeBox);
+  QGridLayout* modeLayout = group("gbWorkMode");
+  QWidget* modeBox = modeLayout->parentWidget();
   static const char* const kModeNames[8] = {"chbWorkmode0", "chbWorkMode1", "chbWorkMode2", "chbWorkMode3",
                                             "chbWorkMode4", "chbWorkMode5", "chbWorkMode6", "chbWorkMode7"};
   static const char16_t* const kModeCaptions[8] = {
@@ -132,15 +140,13 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
   }
   chbWorkMode[6]->setToolTip(osuHint);
   chbWorkMode[7]->setToolTip(osuHint);
-  fields->addWidget(modeBox, row++, 0, 1, 3);
 
   label(u"Расширенные признаки работы:");
   edtWorkModeEx = edit("edtWorkModeEx", "0", false);
   edtWorkModeEx->setReadOnly(true);
   fields->addWidget(edtWorkModeEx, row++, 1, 1, 2);
-  auto* exBox = new QGroupBox(this);
-  exBox->setObjectName("gbWorkModeEx");
-  auto* exLayout = new QGridLayout(exBox);
+  QGridLayout* exLayout = group("gbWorkModeEx");
+  QWidget* exBox = exLayout->parentWidget();
   static const char16_t* const kExCaptions[8] = {
       u"Продажа подакцизн. товара",         u"Проведение азартных игр",
       u"Проведение лотереи",                u"Призн. устан. принтера в автомате",
@@ -151,12 +157,11 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
     exLayout->addWidget(chkWorkModeEx[i], i / 2, i % 2);
   }
   chkWorkModeEx[7]->setToolTip(osuHint);
-  fields->addWidget(exBox, row++, 0, 1, 3);
   fields->addWidget(new QLabel(Res(u"* Требуется ФФД 1.2 и ФН с поддержкой ОСУ"), this), row++, 0, 1, 3);
   for (QCheckBox* c : chbWorkMode)
-    connect(c, &QCheckBox::toggled, this, [this] { RunHandler([this] { WorkModeChanged(); }); });
+    connect(c, &QCheckBox::toggled, this, qt::Guarded(this, &TfmFNFiscalization::WorkModeChanged));
   for (QCheckBox* c : chkWorkModeEx)
-    connect(c, &QCheckBox::toggled, this, [this] { RunHandler([this] { WorkModeChanged(); }); });
+    connect(c, &QCheckBox::toggled, this, qt::Guarded(this, &TfmFNFiscalization::WorkModeChanged));
 
   label(u"Номер автомата:");
   edtAutomatNumber = edit("edtAutomatNumber", QString(), false);
@@ -165,17 +170,21 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
   cbReportTypeInt = combo("cbReportTypeInt", {u"Отчет о регистрации ККТ",
                                               u"Отчет об изменении параметров регистрации ККТ в связи с заменой ФН",
                                               u"Отчет об изменении параметров регистрации ККТ без замены ФН"});
+  // Narrower than its longest item; the drop-down shows the items whole.
+  cbReportTypeInt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbReportTypeInt->setMinimumContentsLength(30);
   fields->addWidget(cbReportTypeInt, row++, 1, 1, 2);
   label(u"Код причины перерегистрации:");
   cbReasonCode = combo("cbReasonCode",
                        {u"1. Замена ФН", u"2. Замена ОФД", u"3. Изменение реквизитов", u"4. Изменение настроек ККТ"});
   cbReasonCode->setCurrentIndex(1);
   fields->addWidget(cbReasonCode, row++, 1, 1, 2);
-  label(u"Коды причин изм. сведений о ККТ (ФФД 1.2):");
+  fields->addWidget(new QLabel(Res(u"Коды причин изм. сведений о ККТ (ФФД 1.2):"), this), row++, 0, 1, 3);
   edtReasonCodeEx = edit("edtReasonCodeEx", "0", false);
-  btn1 = AddButton("btn1", u"...", &TfmFNFiscalization::btn1Click);
+  ShowChars(edtReasonCodeEx, 10);
+  btn1 = NewButton(this, "btn1", Res(u"..."), &TfmFNFiscalization::btn1Click);
   fields->addWidget(edtReasonCodeEx, row, 1);
-  fields->addWidget(btn1, row++, 2);
+  fields->addWidget(btn1, row++, 2, Qt::AlignLeft);
   label(u"Часовая зона:");
   cbTimeZone = new QComboBox(this);
   cbTimeZone->setObjectName("cbTimeZone");
@@ -188,23 +197,22 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
   label(u"Номер тега:");
   edtTagNumber = edit("edtTagNumber", "0", true);
   fields->addWidget(edtTagNumber, row++, 1, 1, 2);
-  left->addStretch(1);
+  fields->setColumnStretch(1, 1);
+  fields->setColumnStretch(2, 1);
 
   // Only the report-type list widens its drop-down (set once its items are in).
   SetComboDropDownWidth(cbReportTypeInt);
 
-  auto* right = new QVBoxLayout;
-  layout->addLayout(right, 1);
+  auto* bottom = new QHBoxLayout;
+  layout->addLayout(bottom, 1);
+  auto* buttons = new QVBoxLayout;
+  bottom->addLayout(buttons);
   Memo = CreateReportMemo(this);
-  right->addWidget(Memo, 1);
+  bottom->addWidget(Memo, 1);
   FReport = TFNReport(Memo);
-  auto* buttons = new QGridLayout;
-  right->addLayout(buttons);
-  int b = 0;
   auto add = [&](const char* name, std::u16string_view caption, void (TfmFNFiscalization::*handler)()) {
-    QPushButton* p = AddButton(name, caption, handler);
-    buttons->addWidget(p, b / 2, b % 2);
-    ++b;
+    QPushButton* p = NewButton(this, name, Res(caption), handler);
+    buttons->addWidget(p);
     return p;
   };
   btnFNBeginFiscalization = add("btnFNBeginFiscalization", u"Начать отчет о регистрации ККТ",
@@ -222,19 +230,14 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent) : TPage(parent), FReport
                                &TfmFNFiscalization::btnReadRegistrationDocClick);
   btnReadRegistrationTag = add("btnReadRegistrationTag", u"Запрос тега документа о регистрации",
                                &TfmFNFiscalization::btnReadRegistrationTagClick);
+  buttons->addStretch(1);
+  // As tall as the buttons beside it at least.
+  Memo->setMinimumHeight(buttons->sizeHint().height());
 
-  connect(cbINNType, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { UpdateForm(); }); });
-  connect(cbTimeZone, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { TimeZoneChanged(); }); });
+  connect(cbINNType, &QComboBox::currentIndexChanged, this, qt::Guarded(this, &TfmFNFiscalization::UpdateForm));
+  connect(cbTimeZone, &QComboBox::currentIndexChanged, this, qt::Guarded(this, &TfmFNFiscalization::TimeZoneChanged));
   TimeZoneChanged();
   UpdateForm();
-}
-
-QPushButton* TfmFNFiscalization::AddButton(const char* name, std::u16string_view caption,
-                                           void (TfmFNFiscalization::*handler)()) {
-  auto* p = new QPushButton(Res(caption), this);
-  p->setObjectName(name);
-  connect(p, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
-  return p;
 }
 
 void TfmFNFiscalization::UpdatePage() { UpdateForm(); }
@@ -375,8 +378,7 @@ void TfmFNFiscalization::btnFNBuildReregistrationReportClick() { BuildReport(tru
 void TfmFNFiscalization::AddTaxBlock(int32_t Value) {
   edtTaxType->setText(QString::number(Value));
   FReport.AddLine(Res(u"Код сист. налогообложения"), QString::number(Value));
-  FReport.AddFlags({"ОСН", "УСН доход", "УСН доход минус расход", "ЕНВД", "ЕСХН", "Патент"},
-                   static_cast<uint32_t>(Value));
+  FReport.AddFlags(TaxSystemNames(), static_cast<uint32_t>(Value));
   chbTax0->setChecked(Value & 1);
   chbTax1->setChecked(Value & 2);
   chbTax2->setChecked(Value & 4);
@@ -387,19 +389,13 @@ void TfmFNFiscalization::AddTaxBlock(int32_t Value) {
 void TfmFNFiscalization::AddWorkModeBlock(int32_t Value) {
   edtWorkMode->setText(QString::number(Value));
   FReport.AddLine(Res(u"Режим работы"), QString::number(Value));
-  FReport.AddFlags({"Шифрование", "Автономный режим", "Автоматический режим", "Применение в сфере услуг", "Режим БСО",
-                    "Применение в Интернет", "ККТ в общественном питании", "Оптовая торговля с организациями и ИП"},
-                   static_cast<uint32_t>(Value));
+  FReport.AddFlags(WorkModeNames(), static_cast<uint32_t>(Value));
   for (int i = 0; i < 8; ++i) chbWorkMode[i]->setChecked((Value >> i) & 1);
 }
 
 void TfmFNFiscalization::AddWorkModeExBlock(int32_t Value) {
   FReport.AddLine(Res(u"Расширенные признаки работы ККТ"), QString::number(Value));
-  FReport.AddFlags({"Продажа подакцизного товара", "Признак проведения азартных игр", "Признак проведения лотереи",
-                    "Признак установки принтера в автомате", "Признак торговли маркиров. товарами (1.2)",
-                    "Признак ломбардной деятельности (1.2)", "Признак страховой деятельности (1.2)",
-                    "ККТ с торговым автоматом (1.2)"},
-                   static_cast<uint32_t>(Value));
+  FReport.AddFlags(WorkModeExNames(), static_cast<uint32_t>(Value));
   for (int i = 0; i < 8; ++i) chkWorkModeEx[i]->setChecked((Value >> i) & 1);
 }
 

@@ -78,7 +78,6 @@ class TfmFNFiscalization : public TPage {
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
-  QPushButton* AddButton(const char* name, std::u16string_view caption, void (TfmFNFiscalization::*handler)());
   void TaxChanged();
   void WorkModeChanged();
   void UpdateForm();

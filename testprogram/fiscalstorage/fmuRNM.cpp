@@ -1,9 +1,9 @@
 #include "testprogram/fiscalstorage/fmuRNM.h"
 
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 
+#include "common/Cp1251.h"
 #include "common/RegNumber.h"
 #include "testprogram/BaseForm.h"
 #include "testprogram/PageSupport.h"
@@ -18,7 +18,10 @@ TfmRNM::TfmRNM(QWidget* parent) : TPage(parent) {
     grid->addWidget(new QLabel(Res(label), this), row, 0);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
-    if (maxLength > 0) edit->setMaxLength(maxLength);
+    if (maxLength > 0) {
+      edit->setMaxLength(maxLength);
+      DigitsOnly(edit);
+    }
     grid->addWidget(edit, row, 1);
     return edit;
   };
@@ -27,38 +30,22 @@ TfmRNM::TfmRNM(QWidget* parent) : TPage(parent) {
   edtSerial = addEdit("edtSerial", u"Зав. Номер ККТ (макс 20 симв.):", 20, 2);
   edtRNM = addEdit("edtRNM", u"РНМ:", 0, 3);
   edtRNM->setReadOnly(true);
-  for (QLineEdit* edit : {edtNumber, edtINN, edtSerial}) edit->installEventFilter(this);
+  ShowChars(edtSerial, 20);
+  ShowChars(edtRNM, 16);
 
-  btnOpenDrawer = new QPushButton(Res(u"Сгенерировать РНМ"), this);
-  btnOpenDrawer->setObjectName("btnOpenDrawer");
-  btnGetSerial = new QPushButton(Res(u"Запросить зав. номер"), this);
-  btnGetSerial->setObjectName("btnGetSerial");
-  grid->addWidget(btnOpenDrawer, 4, 1);
-  grid->addWidget(btnGetSerial, 5, 1);
+  btnOpenDrawer = NewButton(this, "btnOpenDrawer", Res(u"Сгенерировать РНМ"), &TfmRNM::btnOpenDrawerClick);
+  btnGetSerial = NewButton(this, "btnGetSerial", Res(u"Запросить зав. номер"), &TfmRNM::btnGetSerialClick);
+  grid->addWidget(btnOpenDrawer, 4, 1, Qt::AlignLeft);
+  grid->addWidget(btnGetSerial, 5, 1, Qt::AlignLeft);
   grid->setRowStretch(6, 1);
-  connect(btnOpenDrawer, &QPushButton::clicked, this, [this] { RunHandler([this] { btnOpenDrawerClick(); }); });
-  connect(btnGetSerial, &QPushButton::clicked, this, [this] { RunHandler([this] { btnGetSerialClick(); }); });
-}
-
-bool TfmRNM::eventFilter(QObject* watched, QEvent* event) {
-  // Digits, '.', backspace and tab only; every other key is swallowed.
-  if (event->type() == QEvent::KeyPress && (watched == edtNumber || watched == edtINN || watched == edtSerial)) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
-    const QString text = key->text();
-    if (text.isEmpty()) return false;  // cursor and editing keys
-    for (QChar c : text)
-      if (!((c >= u'0' && c <= u'9') || c == u'.')) return true;
-  }
-  return TPage::eventFilter(watched, event);
+  grid->setColumnStretch(2, 1);
 }
 
 void TfmRNM::btnOpenDrawerClick() {
   TButtonBracket bracket(*this);
-  // The allowed keys give plain ASCII; the 8-bit text is the low byte of
-  // every character.
-  const std::string rnm = GenerateRNM(LowBytes(U(edtNumber->text())), LowBytes(U(edtINN->text())),
-                                      LowBytes(U(edtSerial->text())), RnmFill::Truncate);
+  // The rule works on 8-bit text: the fields in the system's code page.
+  auto ansi = [](const QLineEdit* e) { return Cp1251::FromUnicode(U(e->text())); };
+  const std::string rnm = GenerateRNM(ansi(edtNumber), ansi(edtINN), ansi(edtSerial), RnmFill::Truncate);
   edtRNM->setText(QString::fromLatin1(rnm.data(), static_cast<qsizetype>(rnm.size())));
 }
 

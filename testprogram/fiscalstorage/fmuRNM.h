@@ -24,9 +24,6 @@ class TfmRNM : public TPage {
 
   void btnOpenDrawerClick();
   void btnGetSerialClick();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace velmor

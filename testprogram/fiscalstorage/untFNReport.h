@@ -40,6 +40,14 @@ class TFNReport {
   QPlainTextEdit* FMemo;
 };
 
+// The source names of the bits the registration blocks of the reports
+// decode (AddFlags translates them): the tax systems (bits 0 to 5), the work
+// mode (bits 0 to 7) and the extended work mode (bits 0 to 7). The status
+// page decodes the first six work-mode and the first four extended bits.
+QStringList TaxSystemNames();
+QStringList WorkModeNames();
+QStringList WorkModeExNames();
+
 // "%.2xh, %d".
 QString HexDec(int32_t Value);
 // "%.2xh, %s".

@@ -40,7 +40,7 @@ TfmExPayments2::TfmExPayments2(QWidget* parent) : QDialog(parent), TBaseForm(thi
   btnOk->setObjectName("btnOk");
   btnOk->setDefault(true);
   layout->addWidget(btnOk, 0, Qt::AlignRight);
-  connect(btnOk, &QPushButton::clicked, this, [this] { RunHandler([this] { btnOkClick(); }); });
+  connect(btnOk, &QPushButton::clicked, this, qt::Guarded(this, &TfmExPayments2::btnOkClick));
 
   LoadParams();
   // Each sum on its own: a stored text that is no amount must not keep the

@@ -29,9 +29,12 @@ TfmReceipt::TfmReceipt(QWidget* parent) : TPage(parent) {
   setObjectName("fmReceipt");
   setWindowTitle(Res(u"Регистрация (устаревш.)"));
 
-  auto* layout = new QHBoxLayout(this);
+  // The fields, then the buttons in rows below them; the page scrolls in its
+  // sheet.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
   auto* fields = new QGridLayout;
-  layout->addLayout(fields, 1);
+  layout->addLayout(fields);
   int row = 0;
   auto label = [&](std::u16string_view text, int column) {
     fields->addWidget(new QLabel(Res(text), this), row, column);
@@ -47,6 +50,8 @@ TfmReceipt::TfmReceipt(QWidget* parent) : TPage(parent) {
     s->setObjectName(name);
     s->setRange(INT_MIN, INT_MAX);
     s->setValue(value);
+    // Room for seven digits; the whole range would take the width of eleven.
+    s->setMinimumWidth(s->fontMetrics().horizontalAdvance(QString(7, u'0')) + 40);
     return s;
   };
   auto taxList = [&](const char* name) {
@@ -87,11 +92,11 @@ TfmReceipt::TfmReceipt(QWidget* parent) : TPage(parent) {
   label(u"Тип:", 0);
   cbCheckType = new QComboBox(this);
   cbCheckType->setObjectName("cbCheckType");
-  fields->addWidget(cbCheckType, row, 1);
-  label(u"Операция:", 2);
+  fields->addWidget(cbCheckType, row++, 1);
+  label(u"Операция:", 0);
   cbOperationType = new QComboBox(this);
   cbOperationType->setObjectName("cbOperationType");
-  fields->addWidget(cbOperationType, row++, 3);
+  fields->addWidget(cbOperationType, row++, 1, 1, 2);
   cbUseWareCode = new QCheckBox(Res(u"Исп. код товара"), this);
   cbUseWareCode->setObjectName("cbUseWareCode");
   fields->addWidget(cbUseWareCode, row, 0, 1, 2);
@@ -128,14 +133,16 @@ TfmReceipt::TfmReceipt(QWidget* parent) : TPage(parent) {
   edtCheckSubTotal = output("edtCheckSubTotal", u"Подытог:");
   edtChange = output("edtChange", u"Сдача");
   edtKPKStr = output("edtKPKStr", u"КПК:");
-  fields->setRowStretch(row, 1);
+  fields->setColumnStretch(1, 1);
+  fields->setColumnStretch(3, 1);
 
   auto* buttons = new QGridLayout;
   layout->addLayout(buttons);
+  layout->addStretch(1);
   int b = 0;
   auto add = [&](const char* name, std::u16string_view caption, void (TfmReceipt::*handler)()) {
-    QPushButton* p = AddButton(name, caption, handler);
-    buttons->addWidget(p, b / 2, b % 2);
+    QPushButton* p = NewButton(this, name, Res(caption), handler);
+    buttons->addWidget(p, b / 3, b % 3);
     ++b;
     return p;
   };
@@ -165,21 +172,13 @@ TfmReceipt::TfmReceipt(QWidget* parent) : TPage(parent) {
   btnBeep = add("btnBeep", u"Гудок", &TfmReceipt::btnBeepClick);
   btnContinuePrint = add("btnContinuePrint", u"Продолжить печать", &TfmReceipt::btnContinuePrintClick);
   btnSummEx = add("btnSummEx", u"Сумма5 – Сумма16...", &TfmReceipt::btnSummExClick);
-  buttons->setRowStretch(b / 2 + 1, 1);
 
   // FormCreate
   FillCheckTypes();
   FillOperationTypes();
   cbNumber->setCurrentIndex(0);
   cbNumberChange();
-  connect(cbNumber, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { cbNumberChange(); }); });
-}
-
-QPushButton* TfmReceipt::AddButton(const char* name, std::u16string_view caption, void (TfmReceipt::*handler)()) {
-  auto* p = new QPushButton(Res(caption), this);
-  p->setObjectName(name);
-  connect(p, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
-  return p;
+  connect(cbNumber, &QComboBox::currentIndexChanged, this, qt::Guarded(this, &TfmReceipt::cbNumberChange));
 }
 
 void TfmReceipt::FillCheckTypes() {

@@ -103,7 +103,6 @@ class TfmReceipt : public TPage {
   void cbNumberChange();
 
  private:
-  QPushButton* AddButton(const char* name, std::u16string_view caption, void (TfmReceipt::*handler)());
   void FillCheckTypes();
   void FillOperationTypes();
   void UpdateExPayments();
