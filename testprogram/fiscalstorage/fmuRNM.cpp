@@ -46,7 +46,7 @@ void TfmRNM::btnOpenDrawerClick() {
   // The rule works on 8-bit text: the fields in the system's code page.
   auto ansi = [](const QLineEdit* e) { return Cp1251::FromUnicode(U(e->text())); };
   const std::string rnm = GenerateRNM(ansi(edtNumber), ansi(edtINN), ansi(edtSerial), RnmFill::Truncate);
-  edtRNM->setText(QString::fromLatin1(rnm.data(), static_cast<qsizetype>(rnm.size())));
+  edtRNM->setText(Q(Cp1251::ToUnicode(rnm)));
 }
 
 void TfmRNM::btnGetSerialClick() {

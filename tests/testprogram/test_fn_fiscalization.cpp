@@ -5,6 +5,7 @@
 #include "common/qt/untUtilQt.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuReasonCodes.h"
+#include "testprogram/fmuMain.h"
 #include "tests/testprogram/ProbantTesting.h"
 
 #include <QSettings>
@@ -92,6 +93,40 @@ TEST_F(Fiscalization, RegistrationWritesTheTablesThenBuildsTheReport) {
   EXPECT_EQ(MemoText(),
             " Сформировать отчет о регистрации ККТ\n " + QString(40, u'-') +
                 "\n Номер ФД                : 1\n Фискальный признак      : 2882343476");
+}
+
+TEST_F(Fiscalization, RestartOnThePageWritesNoTimeZoneNobodyChose) {
+  auto showFiscalization = [](TfmMain& w) {
+    auto* fisc = w.Pages()->PageByClass<TfmFNFiscalization>();
+    for (int s = 0; s < w.ListBox->count(); ++s) {
+      TfmTabbedPage* section = w.SectionPage(s);
+      for (int t = 0; t < section->PageControl->count(); ++t)
+        if (section->SubPage(t) == fisc) {
+          w.ListBox->setCurrentRow(s);
+          section->PageControl->setCurrentIndex(t);
+        }
+    }
+    return fisc;
+  };
+  {
+    TfmMain w;
+    EXPECT_EQ(showFiscalization(w)->cbTimeZone->currentIndex(), -1);
+  }
+  auto stored = qt::OpenRegistryKey();
+  bool found = false;
+  for (const QString& key : stored->allKeys())
+    if (key.endsWith("fmFNFiscalization.cbTimeZone")) found = stored->value(key).toInt() == -1;
+  ASSERT_TRUE(found) << "the run left no zone chosen";
+
+  TfmMain w;
+  auto* fisc = w.Pages()->PageByClass<TfmFNFiscalization>();
+  ASSERT_TRUE(fisc->isVisibleTo(&w)) << "the restart is on the page";
+  EXPECT_EQ(fisc->cbTimeZone->currentIndex(), -1);
+  Ctl().ClearJournal();
+  Click(fisc, "btnFNFiscalization");
+  EXPECT_EQ(errors, QStringList());
+  ASSERT_FALSE(Ctl().Calls().empty());
+  for (const Entry& e : Ctl().Journal()) EXPECT_NE(EntryText(e), "put FieldNumber = 66") << Ctl().describe();
 }
 
 TEST_F(Fiscalization, ReRegistrationUsesTheModelsFSTableAndTheReasonCode) {

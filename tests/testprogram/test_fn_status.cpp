@@ -344,6 +344,7 @@ TEST_F(FNStatusPage, FiscalModeClosingAsksFirst) {
   EXPECT_EQ(MemoText(), "kept");
   ASSERT_EQ(answering.Boxes().size(), 1u);
   EXPECT_EQ(answering.Boxes()[0].Icon, QMessageBox::Warning);
+  EXPECT_EQ(answering.Boxes()[0].DefaultButton, QMessageBox::Cancel) << "the step cannot be undone";
   EXPECT_EQ(answering.Boxes()[0].Title, "Закрытие фискального режима?");
   EXPECT_EQ(answering.Boxes()[0].Text,
             "Вы уверены, что хотите произвести закрытие фискального режима?\r\nДанное действие необратимо.");

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -364,6 +365,86 @@ TEST_F(MainWindow, PasswordFieldFiltersKeysConvertsAndGuardsPastes) {
   EXPECT_EQ(Ctl().Value("Password").ToInteger(), 1245);
 }
 
+TEST_F(MainWindow, ResultPanelShowsTheStartOfLongTexts) {
+  const QString text = QString("оплат меньше итога чека: ") + QString(175, u'x');
+  Ctl().ScriptResults("GetECRStatus", {69});
+  Ctl().ScriptOutput("GetECRStatus", "ResultCodeDescription", OleVariant::FromString(text.toStdU16String()));
+  Ctl().ScriptOutput("GetECRStatus", "ECRInput", OleVariant::FromString(QString(300, u'F').toStdU16String()));
+  TfmMain w;
+  w.show();
+  Click(&w, "btnEcrStatus");
+  ASSERT_TRUE(w.edtResult->text().startsWith("(69) оплат меньше итога чека"));
+  EXPECT_EQ(w.edtResult->cursorPosition(), 0) << "the code and the start of the text are in view";
+  EXPECT_EQ(w.edtInput->cursorPosition(), 0);
+}
+
+TEST_F(MainWindow, PasswordFieldIsRewrittenOnlyWhenTheFocusMovesWithinTheWindow) {
+  TfmMain w;
+  w.show();
+  w.activateWindow();
+  QCoreApplication::processEvents();
+  w.edtPassword->setFocus();
+  w.edtPassword->selectAll();
+  QTest::keyClick(w.edtPassword, Qt::Key_Delete);
+  ASSERT_EQ(w.edtPassword->text(), "");
+  ASSERT_EQ(errors.size(), 1) << "an empty field is no number";
+
+  // The conversion error's box takes the focus, OK gives it back.
+  QMessageBox box(QMessageBox::Critical, "Probant", errors[0], QMessageBox::Ok, &w);
+  box.show();
+  box.activateWindow();
+  QApplication::setActiveWindow(&box);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(w.edtPassword->hasFocus());
+  box.close();
+  w.activateWindow();
+  QApplication::setActiveWindow(&w);
+  QCoreApplication::processEvents();
+  // A menu's popup neither.
+  QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+  QCoreApplication::sendEvent(w.edtPassword, &popup);
+  EXPECT_EQ(w.edtPassword->text(), "");
+
+  w.edtPassword->setFocus();
+  QTest::keyClicks(w.edtPassword, "5");
+  EXPECT_EQ(Ctl().Value("Password").ToInteger(), 5);
+  EXPECT_EQ(w.edtPassword->text(), "5");
+  // Leaving for another control of the window rewrites it from the driver.
+  Ctl().SetInt("Password", 29);
+  w.btnClose->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(w.edtPassword->text(), "29");
+}
+
+TEST_F(MainWindow, StoredFieldsAndTabFollowTheCatalogueRowWhateverJoinsBefore) {
+  class TJoined : public TPage {
+   public:
+    explicit TJoined(QWidget* parent) : TPage(parent) {
+      setObjectName("fmFNData");
+      setWindowTitle("Данные");
+    }
+  };
+  const int rnmSection = 1;
+  {
+    TfmMain w;
+    TfmTabbedPage* section = w.SectionPage(rnmSection);
+    const int tab = section->PageControl->count() - 1;
+    ASSERT_EQ(section->PageControl->tabText(tab), "РНМ");
+    section->SubPage(tab)->findChild<QLineEdit*>("edtINN")->setText("7701234567");
+    w.ListBox->setCurrentRow(rnmSection);
+    section->PageControl->setCurrentIndex(tab);
+  }
+  // The next build: a page joins the section before "РНМ".
+  std::vector<TCataloguePage> catalogue(CataloguePages().begin(), CataloguePages().end());
+  for (TCataloguePage& row : catalogue)
+    if (std::string_view(row.ClassName) == "TfmFNData") row.Factory = &CreatePage<TJoined>;
+  TfmMain w(catalogue);
+  TfmTabbedPage* section = w.SectionPage(rnmSection);
+  const int tab = section->PageControl->currentIndex();
+  EXPECT_EQ(section->PageControl->tabText(tab), "РНМ") << "the stored tab is the same page";
+  EXPECT_EQ(section->SubPage(tab)->findChild<QLineEdit*>("edtINN")->text(), "7701234567");
+  EXPECT_EQ(section->PageControl->tabText(tab - 1), "Данные");
+}
+
 TEST_F(MainWindow, LanguageMenuStoresTheChoiceAndAsksForARestartEveryTime) {
   TfmMain w;
   w.miEnglish->trigger();
@@ -392,8 +473,10 @@ TEST_F(MainWindow, PropertiesButtonRereadsPasswordAndRefreshesTheShownPage) {
   const int before = pages[0]->updates;
   Ctl().ScriptOutput("ShowProperties", "Password", OleVariant::FromInteger(77));
   Ctl().ScriptResults("ShowProperties", {-1});
+  Ctl().ScriptOutput("ShowProperties", "ResultCodeDescription", OleVariant::FromString(u"Диалог недоступен"));
   Click(&w, "btnProperties");
   EXPECT_EQ(w.edtPassword->text(), "77");
+  EXPECT_EQ(w.edtResult->text(), "(-1) Диалог недоступен") << "the failure is shown like any request's";
   EXPECT_EQ(pages[0]->updates, before + 1);
   EXPECT_EQ(errors, QStringList());
   Ctl().ClearJournal();

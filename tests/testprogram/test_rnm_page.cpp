@@ -1,4 +1,6 @@
 // The page "РНМ": the generated number and the serial number query.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "testprogram/fiscalstorage/fmuRNM.h"
@@ -40,6 +42,26 @@ TEST_F(RNMPage, EditsTakeDigitsAndPointsWithinTheirLimits) {
   EXPECT_EQ(page.edtNumber->text(), "12.3456789");  // ten characters, letters and '-' swallowed
   EXPECT_EQ(page.edtINN->maxLength(), 12);
   EXPECT_EQ(page.edtSerial->maxLength(), 20);
+}
+
+TEST_F(RNMPage, PastedTextMeetsTheDigitRule) {
+  const struct {
+    QString clip, text;
+  } cases[] = {{"12", "12"}, {QString::fromUtf16(u"абв"), ""}, {"1a2", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip.toStdString());
+    page.edtNumber->clear();
+    QGuiApplication::clipboard()->setText(c.clip);
+    QTest::keySequence(page.edtNumber, QKeySequence::Paste);
+    EXPECT_EQ(page.edtNumber->text(), c.text);
+  }
+  // A stored text that is no digits is read in the system's code page, not
+  // by the low byte of each character.
+  page.edtNumber->setText(QString::fromUtf16(u"б"));
+  page.edtINN->setText("1");
+  page.edtSerial->setText("1");
+  Click(&page, "btnOpenDrawer");
+  EXPECT_TRUE(page.edtRNM->text().startsWith(QString::fromUtf16(u"000000000б"))) << page.edtRNM->text().toStdString();
 }
 
 TEST_F(RNMPage, SerialNumberFromTheDevice) {
