@@ -11,11 +11,17 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QStyle>
+
+#include <map>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLocale>
 
 namespace velmor {
+
+namespace {
+QFont MakeFixedPitchFont(int pointSize);
+}
 
 QString Hex(quint32 value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, u'0'); }
 
@@ -69,6 +75,16 @@ QPlainTextEdit* CreateReportMemo(QWidget* parent) {
 }
 
 QFont FixedPitchFont(int pointSize) {
+  // The memos of every page share one font of each size.
+  static std::map<int, QFont> fonts;
+  auto it = fonts.find(pointSize);
+  if (it == fonts.end()) it = fonts.emplace(pointSize, MakeFixedPitchFont(pointSize)).first;
+  return it->second;
+}
+
+namespace {
+
+QFont MakeFixedPitchFont(int pointSize) {
   // Which face stands in is decided once per process.
   static const bool courierIsFixed = [] {
     QFont f(QStringLiteral("Courier New"));
@@ -87,6 +103,8 @@ QFont FixedPitchFont(int pointSize) {
   return f;
 }
 
+}  // namespace
+
 void DigitsOnly(QLineEdit* Edit) { qt::SetDigitsOnly(Edit, QStringLiteral(".")); }
 
 void ShowChars(QLineEdit* Edit, int Count) {
@@ -97,25 +115,37 @@ void ShowChars(QLineEdit* Edit, int Count) {
   Edit->setMinimumWidth(metrics.horizontalAdvance(QString(Count, u'0')) + chrome);
 }
 
+TDeferredScrollArea::TDeferredScrollArea(QWidget* parent) : QScrollArea(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+}
+
+void TDeferredScrollArea::SetContent(QWidget* content) {
+  FContent = content;
+  if (content->parentWidget() != viewport()) content->setParent(viewport());
+  if (isVisible()) setWidget(content);
+}
+
+void TDeferredScrollArea::showEvent(QShowEvent* event) {
+  if (FContent && widget() != FContent) setWidget(FContent);
+  QScrollArea::showEvent(event);
+}
+
 namespace {
 
-class TVerticalScroller : public QScrollArea {
+class TVerticalScroller : public TDeferredScrollArea {
  public:
   explicit TVerticalScroller(QWidget* content) {
-    setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    setWidget(content);
+    SetContent(content);
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
   }
   QSize minimumSizeHint() const override { return QSize(ContentWidth(), 0); }
-  QSize sizeHint() const override {
-    return QSize(ContentWidth(), widget() ? widget()->sizeHint().height() : 0);
-  }
+  QSize sizeHint() const override { return QSize(ContentWidth(), Content() ? Content()->sizeHint().height() : 0); }
 
  private:
   int ContentWidth() const {
-    const int content = widget() ? widget()->minimumSizeHint().width() : 0;
+    const int content = Content() ? Content()->minimumSizeHint().width() : 0;
     return content + verticalScrollBar()->sizeHint().width();
   }
 };

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
@@ -57,6 +58,22 @@ QPushButton* NewButton(T* Page, const char* Name, const QString& Caption, void (
 void DigitsOnly(QLineEdit* Edit);
 // Keeps Edit at least as wide as Count digits.
 void ShowChars(QLineEdit* Edit, int Count);
+// A scroll area that takes its content as its widget when it is first
+// shown: until then the content only sits in its viewport, so that building
+// a window of many pages lays out no page before somebody looks at it.
+class TDeferredScrollArea : public QScrollArea {
+ public:
+  explicit TDeferredScrollArea(QWidget* parent = nullptr);
+  void SetContent(QWidget* content);
+  QWidget* Content() const { return FContent; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  QPointer<QWidget> FContent;
+};
+
 // A column that scrolls up and down on its own and is as wide as Content
 // needs, for a long row of buttons or fields beside a memo.
 QScrollArea* VerticalScroller(QWidget* Content);

@@ -42,7 +42,7 @@ TfmMain::TTickSource& TickSourceRef() {
   return source;
 }
 
-QPixmap BandPicture() {
+QPixmap DrawBandPicture() {
   QPixmap pm(160, 41);
   pm.fill(QColor(0, 124, 176));
   QPainter p(&pm);
@@ -51,6 +51,12 @@ QPixmap BandPicture() {
   p.setFont(f);
   p.drawText(pm.rect().adjusted(0, 0, -12, 0), Qt::AlignRight | Qt::AlignVCenter, "Tarvik");
   return pm;
+}
+
+// Drawn once per process.
+const QPixmap& BandPicture() {
+  static const QPixmap picture = DrawBandPicture();
+  return picture;
 }
 
 QLineEdit* ResultEdit(QWidget* parent, const char* name, const QString& hint = QString()) {
@@ -310,9 +316,13 @@ TfmTabbedPage* TfmMain::AddTabbedPage(const QString& Caption) {
 }
 
 void TfmMain::AddTabItem(TfmTabbedPage* Section, TPageFactory Factory, int Position) {
-  TPage* page = Factory(this);
+  // The page is built in its sheet, which the window owns through the
+  // section page.
+  QScrollArea* sheet = TfmTabbedPage::NewSheet(Position);
+  sheet->setParent(Section->PageControl);
+  TPage* page = Factory(TfmTabbedPage::PageParent(sheet));
   FPages->InsertItem(page);
-  Section->AddSheet(page, Position);
+  Section->AddSheet(sheet, page);
 }
 
 void TfmMain::CreatePages(std::span<const TCataloguePage> Catalogue) {

@@ -23,8 +23,8 @@ TfmTabbedPage::TfmTabbedPage(QWidget* parent) : TPage(parent) {
 }
 
 TPage* TfmTabbedPage::SheetPage(QWidget* sheet) {
-  auto* area = qobject_cast<QScrollArea*>(sheet);
-  return area ? qobject_cast<TPage*>(area->widget()) : nullptr;
+  auto* area = dynamic_cast<TDeferredScrollArea*>(sheet);
+  return area ? qobject_cast<TPage*>(area->Content()) : nullptr;
 }
 
 TPage* TfmTabbedPage::SubPage(int index) const { return SheetPage(PageControl->widget(index)); }
@@ -49,20 +49,31 @@ void TfmTabbedPage::UpdateObject() {
   if (TPage* p = ActiveSubPage()) p->UpdateObject();
 }
 
+QScrollArea* TfmTabbedPage::NewSheet(int Position) {
+  auto* sheet = new TDeferredScrollArea;
+  sheet->setObjectName(QString("TabSheet%1").arg(Position + 1));
+  sheet->setProperty("catalogueRow", Position);
+  return sheet;
+}
+
 QScrollArea* TfmTabbedPage::AddSheet(TPage* page, int Position) {
   if (Position < 0) Position = FPositions.empty() ? 0 : *std::max_element(FPositions.begin(), FPositions.end()) + 1;
-  auto* sheet = new QScrollArea;
-  sheet->setObjectName(QString("TabSheet%1").arg(Position + 1));
-  sheet->setFrameShape(QFrame::NoFrame);
-  sheet->setWidgetResizable(true);
-  ApplyPageRules(page);
-  sheet->setWidget(page);
-  page->setVisible(true);
-  const QSignalBlocker block(PageControl);
-  PageControl->addTab(sheet, page->windowTitle());
-  FPositions.push_back(Position);
-  FShownIndex = PageControl->currentIndex();
+  QScrollArea* sheet = NewSheet(Position);
+  AddSheet(sheet, page);
   return sheet;
+}
+
+void TfmTabbedPage::AddSheet(QScrollArea* Sheet, TPage* page) {
+  ApplyPageRules(page);
+  // A page built in its sheet shows with it; one moved there is shown here
+  // (showing lays out and polishes it at once).
+  const bool moved = page->parentWidget() != PageParent(Sheet);
+  static_cast<TDeferredScrollArea*>(Sheet)->SetContent(page);
+  if (moved) page->setVisible(true);
+  const QSignalBlocker block(PageControl);
+  PageControl->addTab(Sheet, page->windowTitle());
+  FPositions.push_back(Sheet->property("catalogueRow").toInt());
+  FShownIndex = PageControl->currentIndex();
 }
 
 void TfmTabbedPage::SetActiveTab(int index) {

@@ -27,6 +27,12 @@ class TfmTabbedPage : public TPage {
   // page's own caption. Position is the page's row in its catalogue section
   // (from 0); -1 takes the row after the last one added. Returns the sheet.
   QScrollArea* AddSheet(TPage* page, int Position = -1);
+  // A new tab sheet for the page of catalogue row Position, not yet added:
+  // building the page right inside it (PageParent) spares moving it there.
+  static QScrollArea* NewSheet(int Position);
+  static QWidget* PageParent(QScrollArea* Sheet) { return Sheet->viewport(); }
+  // Adds Sheet, made by NewSheet, holding page.
+  void AddSheet(QScrollArea* Sheet, TPage* page);
   // The page on the active sheet.
   TPage* ActiveSubPage() const;
   // The page on tab index, or none.
