@@ -169,8 +169,10 @@ TEST_F(MainWindow, GeometrySelectionAndFieldsRoundTripWithoutPasswords) {
   EXPECT_EQ(Stored("MPHeigth").toInt(), 480);
   EXPECT_EQ(Stored("MPTop").toInt(), 40);
   EXPECT_EQ(Stored("MPLeft").toInt(), 30);
-  QSettings all("Quorell", "Tests");
-  for (const QString& key : all.allKeys()) EXPECT_FALSE(key.contains("Password", Qt::CaseInsensitive)) << key.toStdString();
+  auto all = qt::OpenRegistryKey();
+  ASSERT_FALSE(all->allKeys().isEmpty());
+  for (const QString& key : all->allKeys())
+    EXPECT_FALSE(key.contains("Password", Qt::CaseInsensitive)) << key.toStdString();
 
   TfmMain w;
   auto pages = AddTabs(w, s, 2);
