@@ -3,6 +3,7 @@
 #include "driver/Exceptions.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 #include <stdexcept>
@@ -27,9 +28,11 @@ void TPage::EnableButtons(bool Value) {
     }
   });
   if (Value) {
-    // Every edit shows the start of what the request put there.
+    // Every edit and report shows the start of what the request put there.
     for (QLineEdit* edit : findChildren<QLineEdit*>())
       if (!edit->hasFocus()) edit->setCursorPosition(0);
+    for (QPlainTextEdit* memo : findChildren<QPlainTextEdit*>())
+      if (memo->isReadOnly()) memo->moveCursor(QTextCursor::Start);
     if (toFocus && CanFocus(toFocus)) toFocus->setFocus();
     AfterEnableButtons();
   }

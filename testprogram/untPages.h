@@ -15,8 +15,8 @@
 //   qt::Guarded; other signals connect through qt::Guarded too.
 // - Digit-only edits use DigitsOnly (the one digit filter of common/qt).
 // - Edits whose whole value matters (INN, numbers) are at least as wide as
-//   that value (ShowChars); every line edit of a page shows the start of its
-//   text after each request.
+//   that value (ShowChars); every line edit and read-only memo of a page
+//   shows the start of its text after each request.
 // - Stored field keys name the tab sheet by the page's row in its catalogue
 //   section ("TabSheet6" is the sixth row), so pages joining a section later
 //   move no stored value.

@@ -8,6 +8,7 @@
 #include "testprogram/fmuMain.h"
 #include "tests/testprogram/ProbantTesting.h"
 
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
@@ -318,8 +319,12 @@ TEST_F(Fiscalization, ResultsReportReadsMissingFieldsFromTheFSTable) {
   tables[{14, 12}] = {0, u"7704211201"};
   tables[{14, 21}] = {0x11, u""};
   page.cbTimeZone->setCurrentIndex(3);
+  page.resize(600, 300);
+  page.show();
   Click(&page, "btnFNGetFiscalizationResult");
   EXPECT_EQ(errors, QStringList());
+  EXPECT_EQ(page.Memo->textCursor().position(), 0) << "the report is read from its start";
+  EXPECT_EQ(page.Memo->verticalScrollBar()->value(), 0);
   const QString sep = " " + QString(40, u'-');
   auto row = [](const QString& name, bool v) { return " " + ("  " + name).leftJustified(40) + ": " + (v ? "[да]" : "[нет]"); };
   QStringList expected = {" Запрос итогов фискализации ФН",
