@@ -36,16 +36,20 @@ TfmFN::TfmFN(QWidget* parent) : TPage(parent), FReport(nullptr) {
   layout->addWidget(Memo, 1);
   FReport = TFNReport(Memo);
 
+  // The two fields stay on the page itself (their stored names do not move);
+  // the buttons scroll below them.
+  auto* right = new QVBoxLayout;
+  layout->addLayout(right);
+  auto* fields = new QGridLayout;
+  right->addLayout(fields);
   auto* column = new QWidget(this);
   column->setObjectName("pnlButtons");
   auto* side = new QVBoxLayout(column);
   side->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(VerticalScroller(column));
-  auto* fields = new QGridLayout;
-  side->addLayout(fields);
+  right->addWidget(VerticalScroller(column), 1);
   auto addEdit = [&](const char* name, std::u16string_view label, int row) {
-    fields->addWidget(new QLabel(Res(label), column), row, 0);
-    auto* edit = new QLineEdit(QStringLiteral("0"), column);
+    fields->addWidget(new QLabel(Res(label), this), row, 0);
+    auto* edit = new QLineEdit(QStringLiteral("0"), this);
     edit->setObjectName(name);
     DigitsOnly(edit);
     ShowChars(edit, 10);

@@ -435,6 +435,12 @@ TEST_F(MainWindow, StoredFieldsAndTabFollowTheCatalogueRowWhateverJoinsBefore) {
     w.ListBox->setCurrentRow(rnmSection);
     section->PageControl->setCurrentIndex(tab);
   }
+  // The sheet is named by the sixth row of the section, and the page's own
+  // layout adds nothing to the name of a field.
+  EXPECT_EQ(Stored("fmMain.Client.pnlMain.Splitter.pnlSite.fmTabbedPage2.PageControl.TabSheet6.fmRNM.edtINN").toString(),
+            "7701234567");
+  EXPECT_TRUE(qt::OpenRegistryKey()->contains(
+      "fmMain.Client.pnlMain.Splitter.pnlSite.fmTabbedPage2.PageControl.TabSheet1.fmFN.edtRequestType"));
   // The next build: a page joins the section before "РНМ".
   std::vector<TCataloguePage> catalogue(CataloguePages().begin(), CataloguePages().end());
   for (TCataloguePage& row : catalogue)
