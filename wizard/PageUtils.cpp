@@ -30,21 +30,10 @@ QString WithDefaultSuffix(const QString& FileName, const QString& Suffix) {
   return FileName + QLatin1Char('.') + Suffix;
 }
 
-QDateTime FromTDateTime(double Value) {
-  const QDate base(1899, 12, 30);
-  // The whole part counts days (negative before the base), the fraction is
-  // the time of that day whatever the sign.
-  const double days = std::trunc(Value);
-  const double fraction = std::fabs(Value - days);
-  const qint64 ms = std::llround(fraction * 86400000.0);
-  return QDateTime(base.addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(ms);
-}
+QDateTime FromTDateTime(double Value) { return velmor::qt::FromTDateTime(Value).value_or(QDateTime()); }
 
-double ToTDateTime(const QDateTime& Value) {
-  const QDate base(1899, 12, 30);
-  const qint64 days = base.daysTo(Value.date());
-  const double fraction = Value.time().msecsSinceStartOfDay() / 86400000.0;
-  return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
+QDateTime DeviceDateTime(double Date, double Time) {
+  return FromTDateTime(std::floor(Date) + (Time - std::floor(Time)));
 }
 
 QFont BoldArial(int PixelSize) {

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include "common/qt/untUtilQt.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -34,10 +36,13 @@ void DisconnectDriver();
 // last part (after the last '/') has no '.' of its own.
 QString WithDefaultSuffix(const QString& FileName, const QString& Suffix);
 
-// TDateTime (days since 1899-12-30, the fraction the time of day) and back,
-// in local time.
+// A TDateTime (days since 1899-12-30, the fraction the time of day) in
+// local time; a null date-time for a value no calendar holds.
 QDateTime FromTDateTime(double Value);
-double ToTDateTime(const QDateTime& Value);
+// The device's date and time read apart (the whole days of Date, the time of
+// day of Time) as one date-time.
+QDateTime DeviceDateTime(double Date, double Time);
+using velmor::qt::ToTDateTime;
 
 QFont BoldArial(int PixelSize);
 void SetTextColor(QWidget* Widget, const QColor& Color);

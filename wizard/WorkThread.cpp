@@ -60,7 +60,7 @@ void TTaskState::Start(int AItemCount) {
   FDataSpeed = 0;
   FItemNumber = 0;
   FErrorCount = 0;
-  FStartTime = ToTDateTime(QDateTime::currentDateTime());
+  FStartTime = velmor::qt::ToTDateTime(QDateTime::currentDateTime());
   FTickCount = GetTickCount();
   FCompleted = false;
   FSucceeded = false;

@@ -83,7 +83,7 @@ void TfmCheckStatus::UpdateState() {
 
   velmor::TVelmor& d = Drv();
   CheckDriverResult(d.GetECRStatus());
-  const QDateTime device = FromTDateTime(std::floor(d.Date()) + (d.Time() - std::floor(d.Time())));
+  const QDateTime device = DeviceDateTime(d.Date(), d.Time());
   const QDateTime pc = QDateTime::currentDateTime();
   lblTimePC->setText(DateTimeText(pc));
   lblTimeKKT->setText(DateTimeText(device));
@@ -138,7 +138,7 @@ void TfmCheckStatus::btnSyncDateTimeClick() {
   velmor::TVelmor& d = Drv();
   {
     TDisconnectGuard disconnect;
-    const double now = ToTDateTime(QDateTime::currentDateTime());
+    const double now = velmor::qt::ToTDateTime(QDateTime::currentDateTime());
     d.set_Date(now);
     d.set_Time(now);
     CheckDriverResult(d.SetDate());

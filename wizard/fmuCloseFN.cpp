@@ -124,7 +124,7 @@ void TfmCloseFN::ReadChainData() {
   // in the document number.
   d.set_DocumentNumber(r.DocNumber);
   CheckDriverResult(d.FNFindDocument());
-  r.DateTime = FromTDateTime(std::floor(d.Date()) + (d.Time() - std::floor(d.Time())));
+  r.DateTime = DeviceDateTime(d.Date(), d.Time());
   CheckDriverResult(d.FNGetCurrentSessionParams());
   r.SessionNumber = d.SessionNumber();
 }

@@ -130,7 +130,7 @@ void TfmFiscalizationInfo::ReadResult() {
   CheckDriverResult(d.FNGetSerial());
   p.FNSerial = QString::fromStdU16String(d.SerialNumber());
   CheckDriverResult(d.FNGetFiscalizationResult());
-  p.DateTime = FromTDateTime(d.Date() + d.Time());
+  p.DateTime = DeviceDateTime(d.Date(), d.Time());
   p.INN = Trimmed(d.INN());
   p.RNM = Trimmed(d.KKTRegistrationNumber());
   p.TaxSystem = static_cast<uint8_t>(d.TaxType());
