@@ -1,5 +1,6 @@
 #include "emulator/Control.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -325,10 +326,11 @@ int32_t Control::RunOperation(int opIndex) {
   std::u16string extra;
   int code;
   std::u16string notice;
-  {
-    World::Session session(*world_);
-    notice = world_->TakeNotice();
-    if (auto scripted = world_->TakeScripted(name)) {
+  try {
+    World::Session session(*world_, static_cast<int>(std::clamp<int64_t>(I(P::Timeout), 1000, 30000)));
+    if (!session.Usable()) {
+      code = session.Commit(extra);
+    } else if (auto scripted = world_->TakeScripted(name)) {
       // The register answers the command with the scripted code; nothing
       // is executed.
       code = *scripted;
@@ -340,7 +342,20 @@ int32_t Control::RunOperation(int opIndex) {
     } else {
       code = RunDeviceOperation(*this, opIndex, request, answer, extra);
     }
+    std::u16string failed;
+    if (session.Commit(failed) != 0) {
+      // Not saved: the register is as it was, and the call says so.
+      code = rc::NoLink;
+      extra = failed;
+      request.clear();
+      answer.clear();
+    }
+    notice = world_->TakeNotice();
+  } catch (...) {
+    code = rc::NoLink;
+    extra = u"внутренняя ошибка эмулятора";
   }
+
   std::u16string text = ResultText(code);
   if (!extra.empty()) text += u": " + extra;
   if (!notice.empty()) text += u" (" + notice + u")";

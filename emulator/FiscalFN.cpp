@@ -30,11 +30,7 @@ void PutDate(Control& c, P date, P time, double dt) {
   c.SetDouble(time, dt - std::floor(dt));
 }
 
-const FiscalDoc* FindDoc(const Device& d, int number) {
-  for (const auto& doc : d.fiscal.docs)
-    if (doc.number == number) return &doc;
-  return nullptr;
-}
+const FiscalDoc* FindDoc(const Device& d, int number) { return d.fiscal.docs.Find(number); }
 
 // ------------------------------------------------------------ state
 

@@ -1,32 +1,74 @@
 #include "emulator/FiscalState.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "common/Utf.h"
+#include "emulator/JsonFile.h"
 #include "emulator/World.h"
 
 namespace velmor::emu {
 
 using nlohmann::json;
 
-int UnsentCount(const FiscalState& f) {
-  int n = 0;
-  for (const auto& d : f.docs) n += d.ofdTicket ? 0 : 1;
-  return n;
+namespace {
+std::atomic<uint64_t> g_archiveIds{0};
+
+bool ByNumber(const FiscalDoc& d, int number) { return d.number < number; }
+}  // namespace
+
+DocArchive::DocArchive() : id_(++g_archiveIds) {}
+
+void DocArchive::push_back(const FiscalDoc& doc) {
+  if (!docs_.empty() && doc.number <= docs_.back().number) {
+    Put(doc);
+    return;
+  }
+  docs_.push_back(doc);
+  if (!doc.ofdTicket) unsent_.insert(doc.number);
 }
 
-const FiscalDoc* FirstUnsent(const FiscalState& f) {
-  for (const auto& d : f.docs)
-    if (!d.ofdTicket) return &d;
-  return nullptr;
+const FiscalDoc* DocArchive::Find(int number) const {
+  auto it = std::lower_bound(docs_.begin(), docs_.end(), number, ByNumber);
+  return it != docs_.end() && it->number == number ? &*it : nullptr;
 }
 
-bool MarkSent(FiscalState& f, int number) {
-  for (auto& d : f.docs)
-    if (d.number == number) {
-      d.ofdTicket = true;
-      return true;
-    }
-  return false;
+const FiscalDoc* DocArchive::FirstUnsent() const { return unsent_.empty() ? nullptr : Find(*unsent_.begin()); }
+
+bool DocArchive::MarkSent(int number) {
+  auto it = std::lower_bound(docs_.begin(), docs_.end(), number, ByNumber);
+  if (it == docs_.end() || it->number != number) return false;
+  if (!it->ofdTicket) {
+    it->ofdTicket = true;
+    unsent_.erase(number);
+    ticketed_.push_back(number);
+  }
+  return true;
 }
+
+void DocArchive::Put(const FiscalDoc& doc) {
+  auto it = std::lower_bound(docs_.begin(), docs_.end(), doc.number, ByNumber);
+  if (it != docs_.end() && it->number == doc.number)
+    *it = doc;
+  else
+    docs_.insert(it, doc);
+  if (doc.ofdTicket)
+    unsent_.erase(doc.number);
+  else
+    unsent_.insert(doc.number);
+}
+
+std::vector<int> DocArchive::TakeTicketed() {
+  std::vector<int> out;
+  out.swap(ticketed_);
+  return out;
+}
+
+int UnsentCount(const FiscalState& f) { return f.docs.UnsentCount(); }
+
+const FiscalDoc* FirstUnsent(const FiscalState& f) { return f.docs.FirstUnsent(); }
+
+bool MarkSent(FiscalState& f, int number) { return f.docs.MarkSent(number); }
 
 int EffectiveLifeState(const Device& d) {
   if (d.fnLifeState == fnlife::Closed && UnsentCount(d.fiscal) == 0) return fnlife::ArchiveOnly;
@@ -36,19 +78,46 @@ int EffectiveLifeState(const Device& d) {
 namespace {
 
 std::string S8(const std::u16string& s) { return velmor::ToUtf8(s); }
-std::u16string S16(const json& j, const char* key) { return velmor::FromUtf8(j.value(key, std::string())); }
 
 json TotalsToJson(const Totals& t) { return {{"sums", t.sums}, {"counts", t.counts}}; }
 
-void TotalsFromJson(const json& j, Totals& t) {
-  if (!j.is_object()) return;
-  if (j.contains("sums")) t.sums = j.at("sums").get<std::array<int64_t, 4>>();
-  if (j.contains("counts")) t.counts = j.at("counts").get<std::array<int, 4>>();
+constexpr int64_t kI32 = INT32_MAX;
+constexpr int64_t kMoney = INT64_MAX / 4;
+constexpr double kFarDate = 2958465.0;  // 9999-12-31
+
+std::u16string S16(const json& j, const char* key) { return velmor::FromUtf8(GetString(j, key, std::string())); }
+
+template <typename T, size_t N>
+void ArrayFromJson(const json& j, const char* key, std::array<T, N>& out, int64_t lo, int64_t hi) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (!it->is_array() || it->size() != N) throw BadValue(key);
+  for (size_t i = 0; i < N; ++i) {
+    int64_t v = 0;
+    if (!IntIn((*it)[i], lo, hi, &v)) throw BadValue(key);
+    out[i] = static_cast<T>(v);
+  }
+}
+
+void TotalsFromJson(const json& j, const char* key, Totals& t) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (!it->is_object()) throw BadValue(key);
+  ArrayFromJson(*it, "sums", t.sums, -kMoney, kMoney);
+  ArrayFromJson(*it, "counts", t.counts, 0, kI32);
+}
+
+const json& ArrayOf(const json& j, const char* key) {
+  static const json kEmpty = json::array();
+  auto it = j.find(key);
+  if (it == j.end()) return kEmpty;
+  if (!it->is_array()) throw BadValue(key);
+  return *it;
 }
 
 }  // namespace
 
-json FiscalToJson(const FiscalState& f) {
+json FiscalToJson(const FiscalState& f, bool whole) {
   json j;
   json regs = json::array();
   for (const auto& r : f.registrations)
@@ -63,20 +132,10 @@ json FiscalToJson(const FiscalState& f) {
                     {"reasonCodeEx", r.reasonCodeEx}});
   j["registrations"] = std::move(regs);
   json docs = json::array();
-  for (const auto& d : f.docs)
-    docs.push_back({{"number", d.number},
-                    {"type", d.type},
-                    {"dateTime", d.dateTime},
-                    {"fiscalSign", d.fiscalSign},
-                    {"ofdTicket", d.ofdTicket},
-                    {"sessionNumber", d.sessionNumber},
-                    {"operationType", d.operationType},
-                    {"total", d.total},
-                    {"receiptNumber", d.receiptNumber},
-                    {"registration", d.registration},
-                    {"unconfirmed", d.unconfirmed},
-                    {"firstUnconfirmed", d.firstUnconfirmed}});
-  j["docs"] = std::move(docs);
+  if (whole) {
+    for (const auto& d : f.docs) docs.push_back(FiscalDocToJson(d));
+    j["docs"] = std::move(docs);
+  }
   j["openDocument"] = f.openDocument;
   json tags = json::array();
   for (const auto& t : f.tags)
@@ -85,15 +144,10 @@ json FiscalToJson(const FiscalState& f) {
   j["expiry"] = f.expiry;
   j["receiptType"] = f.receiptType;
   json lines = json::array();
-  for (const auto& l : f.lines)
-    lines.push_back({{"kind", l.kind},
-                     {"name", S8(l.name)},
-                     {"price", l.price},
-                     {"quantity", l.quantity},
-                     {"amount", l.amount},
-                     {"department", l.department},
-                     {"taxes", l.taxes}});
-  j["lines"] = std::move(lines);
+  if (whole) {
+    for (const auto& l : f.lines) lines.push_back(ReceiptLineToJson(l));
+    j["lines"] = std::move(lines);
+  }
   j["receiptNumber"] = f.receiptNumber;
   j["cash"] = f.cash;
   j["cashIn"] = f.cashIn;
@@ -101,68 +155,102 @@ json FiscalToJson(const FiscalState& f) {
   j["shift"] = TotalsToJson(f.shift);
   j["grand"] = TotalsToJson(f.grand);
   json last = json::array();
-  for (const auto& l : f.lastDocument) last.push_back(S8(l));
-  j["lastDocument"] = std::move(last);
+  if (whole) {
+    for (const auto& l : f.lastDocument) last.push_back(S8(l));
+    j["lastDocument"] = std::move(last);
+  }
   return j;
 }
 
 void FiscalFromJson(const json& j, FiscalState& f) {
-  if (!j.is_object()) return;
+  if (!j.is_object()) throw BadValue("fiscal");
   f = FiscalState{};
-  for (const auto& r : j.value("registrations", json::array())) {
+  for (const auto& r : ArrayOf(j, "registrations")) {
+    if (!r.is_object()) throw BadValue("registrations");
     Registration x;
-    x.documentNumber = r.value("documentNumber", 0);
+    x.documentNumber = static_cast<int>(GetInt(r, "documentNumber", 0, 0, kI32));
     x.inn = S16(r, "inn");
     x.rnm = S16(r, "rnm");
     x.innOfd = S16(r, "innOfd");
-    x.taxType = r.value("taxType", 0);
-    x.workMode = r.value("workMode", 0);
-    x.workModeEx = r.value("workModeEx", 0);
-    x.reasonCode = r.value("reasonCode", 0);
-    x.reasonCodeEx = r.value("reasonCodeEx", uint32_t{0});
+    x.taxType = static_cast<int>(GetInt(r, "taxType", 0, 0, 255));
+    x.workMode = static_cast<int>(GetInt(r, "workMode", 0, 0, 255));
+    x.workModeEx = static_cast<int>(GetInt(r, "workModeEx", 0, 0, 255));
+    x.reasonCode = static_cast<int>(GetInt(r, "reasonCode", 0, 0, kI32));
+    x.reasonCodeEx = static_cast<uint32_t>(GetInt(r, "reasonCodeEx", 0, 0, UINT32_MAX));
     f.registrations.push_back(std::move(x));
   }
-  for (const auto& d : j.value("docs", json::array())) {
-    FiscalDoc x;
-    x.number = d.value("number", 0);
-    x.type = d.value("type", 0);
-    x.dateTime = d.value("dateTime", 0.0);
-    x.fiscalSign = d.value("fiscalSign", uint32_t{0});
-    x.ofdTicket = d.value("ofdTicket", false);
-    x.sessionNumber = d.value("sessionNumber", 0);
-    x.operationType = d.value("operationType", 0);
-    x.total = d.value("total", int64_t{0});
-    x.receiptNumber = d.value("receiptNumber", 0);
-    x.registration = d.value("registration", -1);
-    if (x.registration >= static_cast<int>(f.registrations.size())) x.registration = -1;
-    x.unconfirmed = d.value("unconfirmed", 0);
-    x.firstUnconfirmed = d.value("firstUnconfirmed", 0.0);
-    f.docs.push_back(x);
+  for (const auto& d : ArrayOf(j, "docs")) f.docs.push_back(FiscalDocFromJson(d, f.registrations.size()));
+  f.openDocument = static_cast<int>(GetInt(j, "openDocument", 0, 0, 255));
+  for (const auto& t : ArrayOf(j, "tags")) {
+    if (!t.is_object()) throw BadValue("tags");
+    f.tags.push_back({static_cast<int>(GetInt(t, "number", 0, 0, 65535)), static_cast<int>(GetInt(t, "type", 0, 0, 255)),
+                      GetInt(t, "int", 0, INT64_MIN, INT64_MAX), S16(t, "text")});
   }
-  f.openDocument = j.value("openDocument", 0);
-  for (const auto& t : j.value("tags", json::array()))
-    f.tags.push_back({t.value("number", 0), t.value("type", 0), t.value("int", int64_t{0}), S16(t, "text")});
-  f.expiry = j.value("expiry", 0.0);
-  f.receiptType = j.value("receiptType", 0);
-  for (const auto& l : j.value("lines", json::array())) {
-    ReceiptLine x;
-    x.kind = l.value("kind", 0);
-    x.name = S16(l, "name");
-    x.price = l.value("price", int64_t{0});
-    x.quantity = l.value("quantity", 0.0);
-    x.amount = l.value("amount", int64_t{0});
-    x.department = l.value("department", 1);
-    if (l.contains("taxes")) x.taxes = l.at("taxes").get<std::array<int, 4>>();
-    f.lines.push_back(std::move(x));
+  f.expiry = GetReal(j, "expiry", 0.0, 0.0, kFarDate);
+  f.receiptType = static_cast<int>(GetInt(j, "receiptType", 0, 0, 3));
+  for (const auto& l : ArrayOf(j, "lines")) f.lines.push_back(ReceiptLineFromJson(l));
+  f.receiptNumber = static_cast<int>(GetInt(j, "receiptNumber", 0, 0, kI32));
+  f.cash = GetInt(j, "cash", 0, -kMoney, kMoney);
+  f.cashIn = GetInt(j, "cashIn", 0, -kMoney, kMoney);
+  f.cashOut = GetInt(j, "cashOut", 0, -kMoney, kMoney);
+  TotalsFromJson(j, "shift", f.shift);
+  TotalsFromJson(j, "grand", f.grand);
+  for (const auto& l : ArrayOf(j, "lastDocument")) {
+    if (!l.is_string()) throw BadValue("lastDocument");
+    f.lastDocument.push_back(velmor::FromUtf8(l.get<std::string>()));
   }
-  f.receiptNumber = j.value("receiptNumber", 0);
-  f.cash = j.value("cash", int64_t{0});
-  f.cashIn = j.value("cashIn", int64_t{0});
-  f.cashOut = j.value("cashOut", int64_t{0});
-  TotalsFromJson(j.value("shift", json::object()), f.shift);
-  TotalsFromJson(j.value("grand", json::object()), f.grand);
-  for (const auto& l : j.value("lastDocument", json::array()))
-    if (l.is_string()) f.lastDocument.push_back(velmor::FromUtf8(l.get<std::string>()));
+}
+
+FiscalDoc FiscalDocFromJson(const json& d, size_t registrations) {
+  if (!d.is_object()) throw BadValue("docs");
+  FiscalDoc x;
+  x.number = static_cast<int>(GetInt(d, "number", 0, 0, kI32));
+  x.type = static_cast<int>(GetInt(d, "type", 0, 0, 255));
+  x.dateTime = GetReal(d, "dateTime", 0.0, 0.0, kFarDate);
+  x.fiscalSign = static_cast<uint32_t>(GetInt(d, "fiscalSign", 0, 0, UINT32_MAX));
+  x.ofdTicket = GetBool(d, "ofdTicket", false);
+  x.sessionNumber = static_cast<int>(GetInt(d, "sessionNumber", 0, 0, kI32));
+  x.operationType = static_cast<int>(GetInt(d, "operationType", 0, 0, 255));
+  x.total = GetInt(d, "total", 0, -kMoney, kMoney);
+  x.receiptNumber = static_cast<int>(GetInt(d, "receiptNumber", 0, 0, kI32));
+  x.registration = static_cast<int>(GetInt(d, "registration", -1, -1, kI32));
+  if (x.registration >= static_cast<int>(registrations)) x.registration = -1;
+  x.unconfirmed = static_cast<int>(GetInt(d, "unconfirmed", 0, 0, kI32));
+  x.firstUnconfirmed = GetReal(d, "firstUnconfirmed", 0.0, 0.0, kFarDate);
+  return x;
+}
+
+ReceiptLine ReceiptLineFromJson(const json& l) {
+  if (!l.is_object()) throw BadValue("lines");
+  ReceiptLine x;
+  x.kind = static_cast<int>(GetInt(l, "kind", 0, 0, 5));
+  x.name = S16(l, "name");
+  x.price = GetInt(l, "price", 0, -kMoney, kMoney);
+  x.quantity = GetReal(l, "quantity", 0.0, -1e12, 1e12);
+  x.amount = GetInt(l, "amount", 0, -kMoney, kMoney);
+  x.department = static_cast<int>(GetInt(l, "department", 1, 0, 255));
+  ArrayFromJson(l, "taxes", x.taxes, 0, 255);
+  return x;
+}
+
+json FiscalDocToJson(const FiscalDoc& d) {
+  return {{"number", d.number},
+          {"type", d.type},
+          {"dateTime", d.dateTime},
+          {"fiscalSign", d.fiscalSign},
+          {"ofdTicket", d.ofdTicket},
+          {"sessionNumber", d.sessionNumber},
+          {"operationType", d.operationType},
+          {"total", d.total},
+          {"receiptNumber", d.receiptNumber},
+          {"registration", d.registration},
+          {"unconfirmed", d.unconfirmed},
+          {"firstUnconfirmed", d.firstUnconfirmed}};
+}
+
+json ReceiptLineToJson(const ReceiptLine& l) {
+  return {{"kind", l.kind},      {"name", S8(l.name)},       {"price", l.price}, {"quantity", l.quantity},
+          {"amount", l.amount},  {"department", l.department}, {"taxes", l.taxes}};
 }
 
 }  // namespace velmor::emu

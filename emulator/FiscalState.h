@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,46 @@ struct FiscalDoc {
   double firstUnconfirmed = 0;
 };
 
+// The archive of a fiscal storage: documents in number order, found by
+// number and with the OFD queue kept as an index, so no lookup walks it.
+// The store appends what was added since it last saved and rewrites the
+// documents named in Ticketed().
+class DocArchive {
+ public:
+  DocArchive();
+  DocArchive(const DocArchive&) = default;
+  DocArchive& operator=(const DocArchive&) = default;
+
+  void push_back(const FiscalDoc& doc);
+  const FiscalDoc& back() const { return docs_.back(); }
+  FiscalDoc& back() { return docs_.back(); }
+  bool empty() const { return docs_.empty(); }
+  size_t size() const { return docs_.size(); }
+  const FiscalDoc& operator[](size_t i) const { return docs_[i]; }
+  std::vector<FiscalDoc>::const_iterator begin() const { return docs_.begin(); }
+  std::vector<FiscalDoc>::const_iterator end() const { return docs_.end(); }
+
+  const FiscalDoc* Find(int number) const;
+  int UnsentCount() const { return static_cast<int>(unsent_.size()); }
+  const FiscalDoc* FirstUnsent() const;
+  // Marks the document acknowledged by the OFD; false when there is none.
+  bool MarkSent(int number);
+  // A document of another process's save, added or replaced.
+  void Put(const FiscalDoc& doc);
+
+  // Numbers acknowledged since the store last took them.
+  std::vector<int> TakeTicketed();
+  // Tells one archive from another (a storage reset or attached anew gets
+  // a new one); copies share it.
+  uint64_t Id() const { return id_; }
+
+ private:
+  std::vector<FiscalDoc> docs_;
+  std::set<int> unsent_;
+  std::vector<int> ticketed_;
+  uint64_t id_;
+};
+
 // A line of the receipt being registered. Amounts in kopecks.
 struct ReceiptLine {
   enum Kind { Item = 0, Storno = 1, Discount = 2, Charge = 3, StornoDiscount = 4, StornoCharge = 5 };
@@ -97,6 +138,7 @@ struct ReceiptLine {
   int64_t amount = 0;
   int department = 1;
   std::array<int, 4> taxes{};
+  bool operator==(const ReceiptLine&) const = default;
 };
 
 // Money kept per receipt type (0 sale, 1 buy, 2 return of sale, 3 return of buy).
@@ -107,7 +149,7 @@ struct Totals {
 
 struct FiscalState {
   std::vector<Registration> registrations;
-  std::vector<FiscalDoc> docs;  // the archive, in number order
+  DocArchive docs;
   int openDocument = fnopen::None;
   std::vector<FiscalTag> tags;  // sent for the document begun
   double expiry = 0;            // TDateTime of the end of the storage's life
@@ -132,8 +174,15 @@ bool MarkSent(FiscalState& f, int number);
 // The life state as the storage reports it.
 int EffectiveLifeState(const Device& d);
 
-nlohmann::json FiscalToJson(const FiscalState& f);
-// Missing members keep their defaults, so older state files load.
+// The fiscal side as one object (the old state file's "fiscal"); without
+// the archive, the receipt lines and the last document unless whole.
+nlohmann::json FiscalToJson(const FiscalState& f, bool whole = true);
+// Missing members keep their defaults, so older state files load; a value of
+// the wrong type or out of range throws BadValue naming its key.
 void FiscalFromJson(const nlohmann::json& j, FiscalState& f);
+nlohmann::json FiscalDocToJson(const FiscalDoc& d);
+FiscalDoc FiscalDocFromJson(const nlohmann::json& j, size_t registrations);
+nlohmann::json ReceiptLineToJson(const ReceiptLine& l);
+ReceiptLine ReceiptLineFromJson(const nlohmann::json& j);
 
 }  // namespace velmor::emu

@@ -812,9 +812,7 @@ bool OneCDriver::GetDataKKT(Call& c) {
     Attr(p, "FFDVersionKKT", "1.2");
     Attr(p, "FNSerialNumber", dev->fnSerial);
     Attr(p, "DocumentNumber", static_cast<int64_t>(r ? r->documentNumber : 0));
-    const FiscalDoc* rd = nullptr;
-    for (const FiscalDoc& doc2 : f.docs)
-      if (r && doc2.number == r->documentNumber) rd = &doc2;
+    const FiscalDoc* rd = r ? f.docs.Find(r->documentNumber) : nullptr;
     Attr(p, "DateTime", rd ? IsoDate(rd->dateTime).c_str() : "");
     Attr(p, "CompanyName", fiscal::FsText(*dev, 7));
     Attr(p, "INN", r ? r->inn : u"");

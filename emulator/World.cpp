@@ -14,6 +14,7 @@
 
 #include "common/Cp1251.h"
 #include "common/Utf.h"
+#include "emulator/JsonFile.h"
 #include "emulator/NetSupport.h"
 
 namespace velmor::emu {
@@ -23,10 +24,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kStateFile = "state.json";
 constexpr const char* kSwitchFile = "switches.json";
-constexpr const char* kLockFile = "state.lock";
-constexpr int kStateVersion = 1;
 
 std::string Utf8(const std::u16string& s) { return velmor::ToUtf8(s); }
 std::u16string U16(const std::string& s) { return velmor::FromUtf8(s); }
@@ -64,15 +62,6 @@ bool WriteAtomically(const fs::path& file, const std::string& text) {
   return true;
 }
 
-bool ReadFile(const fs::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -99,7 +88,9 @@ json FieldsToJson(const Device& d) {
   return tables;
 }
 
-json DeviceToJson(const Device& d) {
+}  // namespace
+
+json DeviceToJson(const Device& d, bool core) {
   json j;
   j["name"] = d.name;
   j["profile"] = d.profileKey;
@@ -128,77 +119,91 @@ json DeviceToJson(const Device& d) {
   for (const auto& [port, p] : d.exchange)
     ex[std::to_string(port)] = {{"baudRate", p.baudCode}, {"timeout", p.timeout}, {"tcpPort", p.tcpPort}};
   j["exchange"] = std::move(ex);
-  j["tables"] = FieldsToJson(d);
+  if (!core) j["tables"] = FieldsToJson(d);
   if (!d.hardwareId.empty()) j["hardwareId"] = d.hardwareId;
   j["netRestartAt"] = d.netRestartAt;
   j["ofdSendFrom"] = d.ofdSendFrom;
-  j["fiscal"] = FiscalToJson(d.fiscal);
+  j["fiscal"] = FiscalToJson(d.fiscal, !core);
   return j;
 }
 
-// Throws json exceptions on content that does not fit.
+json TablesToJson(const Device& d) { return FieldsToJson(d); }
+
 Device DeviceFromJson(const json& j) {
+  if (!j.is_object()) throw BadValue("devices");
+  constexpr int64_t kI32 = INT32_MAX;
+  constexpr int64_t kCentury = 100LL * 366 * 86400;
+  constexpr int64_t kMsCenturies = 1000LL * 4000 * 366 * 86400;
   Device d;
-  d.name = j.at("name").get<std::string>();
-  d.profileKey = j.at("profile").get<std::string>();
+  d.name = NeedString(j, "name", 64);
+  d.profileKey = NeedString(j, "profile", 64);
   d.profile = FindProfile(d.profileKey);
-  if (!d.profile) throw std::runtime_error("unknown profile " + d.profileKey);
-  d.connectionType = j.at("connectionType").get<int>();
+  if (!d.profile) throw BadValue("profile");
+  d.connectionType = static_cast<int>(NeedInt(j, "connectionType", 0, 6));
   if (d.connectionType == 0) {
-    d.comNumber = j.at("comNumber").get<int>();
-    d.baudCode = j.at("baudRate").get<int>();
+    d.comNumber = static_cast<int>(NeedInt(j, "comNumber", 1, 256));
+    d.baudCode = static_cast<int>(NeedInt(j, "baudRate", 0, 6));
   } else if (d.connectionType == 6) {
-    d.host = j.at("host").get<std::string>();
-    d.tcpPort = j.at("tcpPort").get<int>();
+    d.host = NeedString(j, "host", 255);
+    d.tcpPort = static_cast<int>(NeedInt(j, "tcpPort", 1, 65535));
   } else {
-    throw std::runtime_error("unknown connection type");
+    throw BadValue("connectionType");
   }
-  d.serial = U16(j.at("serialNumber").get<std::string>());
-  d.fnSerial = U16(j.value("fnSerialNumber", std::string()));
-  d.fnLifeState = j.value("fnLifeState", 1);
-  d.clockOffset = j.value("clockOffset", int64_t{0});
-  if (j.contains("pendingDate")) d.pendingDate = j.at("pendingDate").get<int>();
-  d.sessionNumber = j.value("sessionNumber", 0);
-  d.sessionOpen = j.value("sessionOpen", false);
-  d.sessionOpenedAt = j.value("sessionOpenedAt", int64_t{0});
-  d.receiptOpen = j.value("receiptOpen", false);
-  d.documentNumber = j.value("documentNumber", 0);
-  d.ecrFlags = j.value("ecrFlags", 0);
-  d.fmFlags = j.value("fmFlags", 0);
-  d.previousMode = j.value("previousMode", 0);
-  d.hardwareId = j.value("hardwareId", std::string());
-  d.netRestartAt = j.value("netRestartAt", int64_t{0});
-  d.ofdSendFrom = j.value("ofdSendFrom", int64_t{0});
-  if (j.contains("exchange")) {
-    for (const auto& [port, p] : j.at("exchange").items()) {
+  d.serial = U16(NeedString(j, "serialNumber", 64));
+  d.fnSerial = U16(GetString(j, "fnSerialNumber", std::string(), 64));
+  d.fnLifeState = static_cast<int>(GetInt(j, "fnLifeState", 1, 0, 255));
+  d.clockOffset = GetInt(j, "clockOffset", 0, -kCentury, kCentury);
+  if (j.contains("pendingDate")) d.pendingDate = static_cast<int>(GetInt(j, "pendingDate", 0, 0, 2958465));
+  d.sessionNumber = static_cast<int>(GetInt(j, "sessionNumber", 0, 0, kI32));
+  d.sessionOpen = GetBool(j, "sessionOpen", false);
+  d.sessionOpenedAt = GetInt(j, "sessionOpenedAt", 0, -kCentury * 40, kCentury * 40);
+  d.receiptOpen = GetBool(j, "receiptOpen", false);
+  d.documentNumber = static_cast<int>(GetInt(j, "documentNumber", 0, 0, kI32));
+  d.ecrFlags = static_cast<int>(GetInt(j, "ecrFlags", 0, 0, kI32));
+  d.fmFlags = static_cast<int>(GetInt(j, "fmFlags", 0, 0, kI32));
+  d.previousMode = static_cast<int>(GetInt(j, "previousMode", 0, 0, 255));
+  d.hardwareId = GetString(j, "hardwareId", std::string(), 512);
+  d.netRestartAt = GetInt(j, "netRestartAt", 0, 0, kMsCenturies);
+  d.ofdSendFrom = GetInt(j, "ofdSendFrom", 0, 0, kMsCenturies);
+  if (const json* ex = Member(j, "exchange", json::value_t::object)) {
+    for (const auto& [port, p] : ex->items()) {
+      int64_t n = 0;
+      if (!p.is_object() || !IntIn(json::parse(port, nullptr, false), 0, 255, &n)) throw BadValue("exchange");
       ExchangeParam e;
-      e.baudCode = p.value("baudRate", 6);
-      e.timeout = p.value("timeout", 100);
-      e.tcpPort = p.value("tcpPort", 7778);
-      d.exchange[std::stoi(port)] = e;
+      e.baudCode = static_cast<int>(GetInt(p, "baudRate", 6, 0, 6));
+      e.timeout = static_cast<int>(GetInt(p, "timeout", 100, 0, 65535));
+      e.tcpPort = static_cast<int>(GetInt(p, "tcpPort", 7778, 0, 65535));
+      d.exchange[static_cast<int>(n)] = e;
     }
+  } else if (j.contains("exchange")) {
+    throw BadValue("exchange");
   }
   if (j.contains("fiscal")) FiscalFromJson(j.at("fiscal"), d.fiscal);
   if (d.fiscal.expiry == 0) d.fiscal.expiry = std::floor(d.Now()) + 1096;
   d.ResetTables();
-  if (j.contains("tables")) {
-    for (const auto& [key, rows] : j.at("tables").items()) {
-      const int number = std::stoi(key);
-      const TableDef* def = d.profile->Table(number);
+  if (const json* tables = Member(j, "tables", json::value_t::object)) {
+    for (const auto& [key, rows] : tables->items()) {
+      int64_t number = 0;
+      if (!IntIn(json::parse(key, nullptr, false), 0, 255, &number) || !rows.is_array()) throw BadValue("tables");
+      const TableDef* def = d.profile->Table(static_cast<int>(number));
       if (!def) continue;  // a table of another model: dropped
-      auto& target = d.tables[number];
+      auto& target = d.tables[static_cast<int>(number)];
       for (size_t r = 0; r < rows.size() && r < target.size(); ++r) {
-        const auto& row = rows.at(r);
+        const auto& row = rows[r];
+        if (!row.is_array()) throw BadValue("tables");
         for (size_t f = 0; f < row.size() && f < target[r].size(); ++f) {
           // A value of another kind (the model's table changed) keeps the
           // factory value.
-          if (def->fields[f].isString && row.at(f).is_string())
-            target[r][f].s = U16(row.at(f).get<std::string>());
-          else if (!def->fields[f].isString && row.at(f).is_number_integer())
-            target[r][f].i = row.at(f).get<int64_t>();
+          int64_t v = 0;
+          if (def->fields[f].isString && row[f].is_string())
+            target[r][f].s = U16(row[f].get<std::string>());
+          else if (!def->fields[f].isString && IntIn(row[f], INT64_MIN, INT64_MAX, &v))
+            target[r][f].i = v;
         }
       }
     }
+  } else if (j.contains("tables")) {
+    throw BadValue("tables");
   }
   // Identity fields follow the device.
   if (d.profile->fnTable) {
@@ -207,6 +212,10 @@ Device DeviceFromJson(const json& j) {
   }
   return d;
 }
+
+namespace {
+
+}  // namespace
 
 // Default flags: both rolls present, paper under the sensors, levers down,
 // two decimals in prices.
@@ -222,6 +231,8 @@ Device MakeDevice(std::string name, std::string profile, std::u16string serial) 
   d.ResetTables();
   return d;
 }
+
+namespace {
 
 std::string Getenv(const char* name) {
   const char* v = std::getenv(name);
@@ -342,15 +353,18 @@ fs::path World::StateDir() {
 
 std::shared_ptr<World> World::Acquire() {
   std::lock_guard<std::mutex> guard(g_worldMutex);
-  if (auto w = g_world.lock()) return w;
+  if (auto w = g_world.lock()) {
+    if (w->pid_ == ::getpid()) return w;
+    // A child of fork: the parent's world and its database connection stay
+    // untouched (and are never closed here); the child makes its own.
+    if (w->sql_) w->sql_->Abandon();
+    new std::shared_ptr<World>(std::move(w));
+  }
   std::shared_ptr<World> w(new World());
   w->dir_ = StateDir();
-  std::error_code ec;
-  fs::create_directories(w->dir_, ec);
+  w->pid_ = ::getpid();
   w->script_ = ParseScript(Getenv("VELMOR_EMU_SCRIPT"));
-  {
-    Session s(*w);  // takes the process lock, loads the state and the switches
-  }
+  w->StartWorld();
   std::string fresh = Getenv("VELMOR_EMU_FRESH_FN");
   if (!fresh.empty()) {
     Session s(*w);
@@ -366,6 +380,14 @@ std::shared_ptr<World> World::Acquire() {
 
 World::~World() = default;
 
+namespace {
+
+// The switches file as it stands, checked; the keys of wrong entries in
+// `rejected`.
+json CheckedSwitches(const json& file, std::vector<std::string>& rejected);
+
+}  // namespace
+
 bool World::CreationFails(const std::string& className) {
   auto listed = [&](const std::string& list) {
     std::stringstream ss(list);
@@ -375,30 +397,49 @@ bool World::CreationFails(const std::string& className) {
     return false;
   };
   if (listed(Getenv("VELMOR_EMU_FAIL_CREATE"))) return true;
-  std::string text;
-  if (!ReadFile(StateDir() / kSwitchFile, text)) return false;
-  json j = json::parse(text, nullptr, false);
-  if (!j.is_object() || !j.contains("failCreate")) return false;
-  const json& f = j["failCreate"];
-  if (f.is_string()) return listed(f.get<std::string>());
-  if (f.is_array())
-    for (const auto& item : f)
-      if (item.is_string() && listed(item.get<std::string>())) return true;
+  const JsonFileRead file = ReadJsonFile(StateDir() / kSwitchFile);
+  if (file.status != JsonFileRead::Ok) return false;
+  std::vector<std::string> rejected;
+  const json j = CheckedSwitches(file.value, rejected);
+  auto f = j.find("failCreate");
+  if (f == j.end()) return false;
+  if (f->is_string()) return listed(f->get<std::string>());
+  for (const auto& item : *f)
+    if (listed(item.get<std::string>())) return true;
   return false;
 }
 
-World::Session::Session(World& w) : w_(w), lock_(w.mu_) {
-  fd_ = ::open((w.dir_ / kLockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-  w.ReloadIfChanged();
-  w.LoadSwitchFile(false);
+World::Session::Session(World& w, int busyMs) : w_(w), lock_(w.mu_) {
+  try {
+    begun_ = w_.BeginTransaction(busyMs, beginError_);
+    w_.LoadSwitchFile(false);
+    w_.DropDeadLocks();
+  } catch (...) {
+    if (beginError_.empty()) beginError_ = u"Ошибка эмулятора при чтении состояния";
+  }
 }
 
 World::Session::~Session() {
-  if (w_.dirty_) w_.Save();
-  if (fd_ >= 0) {
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
+  if (committed_) return;
+  std::u16string text;
+  Commit(text);
+  if (!text.empty()) w_.AddNotice(text);  // nobody asked: the next call says it
+}
+
+int World::Session::Commit(std::u16string& text) {
+  if (committed_) return 0;
+  committed_ = true;
+  try {
+    if (!begun_ && !w_.memoryOnly_) {
+      // Nothing may be saved over what another program did meanwhile.
+      w_.EndTransaction(false, text);
+      text = beginError_;
+      return -1;
+    }
+    return w_.EndTransaction(begun_, text);
+  } catch (...) {
+    text = u"Ошибка эмулятора при сохранении состояния";
+    return -1;
   }
 }
 
@@ -411,101 +452,85 @@ bool StatFile(const fs::path& p, int64_t& mtime, int64_t& size, int64_t& ino) {
   ino = static_cast<int64_t>(st.st_ino);
   return true;
 }
+
+bool IsName(const std::string& s) {
+  if (s.empty() || s.size() > 64) return false;
+  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
+  json out = json::object();
+  auto reject = [&](const std::string& key) { rejected.push_back(key); };
+  for (const auto& [key, v] : file.items()) {
+    if (key == "failCreate") {
+      bool ok = v.is_string() || v.is_array();
+      if (v.is_array())
+        for (const auto& item : v) ok = ok && item.is_string();
+      if (ok)
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "script") {
+      if (!v.is_array()) {
+        reject(key);
+        continue;
+      }
+      json list = json::array();
+      for (const auto& e : v) {
+        const json* op = Member(e, "operation", json::value_t::string);
+        const auto code = e.is_object() ? e.find("code") : json::const_iterator{};
+        const auto count = e.is_object() ? e.find("count") : json::const_iterator{};
+        int64_t c = 0, n = 1;
+        if (!op || !IsName(op->get<std::string>()) || code == e.end() || !IntIn(*code, -32768, 32767, &c) ||
+            (count != e.end() && !IntIn(*count, 1, 1000000, &n))) {
+          reject(key);
+          continue;
+        }
+        list.push_back({{"operation", *op}, {"code", c}, {"count", n}});
+      }
+      out[key] = std::move(list);
+    } else if (key == "attachFreshFN") {
+      if (v.is_string() && v.get_ref<const std::string&>().size() <= 64)
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "extraDevices") {
+      if (v.is_boolean() || IntIn(v, 0, 1))
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "announce") {
+      if (v.is_boolean()) {
+        out[key] = v;
+      } else if (v.is_object()) {
+        json a = json::object();
+        for (const auto& [sub, sv] : v.items()) {
+          if ((sub == "port" && IntIn(sv, 1, 65535)) || (sub == "intervalMs" && IntIn(sv, 1, 3600000)))
+            a[sub] = sv;
+          else
+            reject(key + "." + sub);
+        }
+        out[key] = std::move(a);
+      } else {
+        reject(key);
+      }
+    } else if (key == "dhcpDelayMs" || key == "ofdSendIntervalMs") {
+      if (IntIn(v, key == "dhcpDelayMs" ? -1 : 0, 86400000))
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "osuSupportCode" || key == "osuSupportStatus") {
+      if (IntIn(v, 0, 255))
+        out[key] = v;
+      else
+        reject(key);
+    }
+    // Keys of no switch are left alone: a file may carry notes.
+  }
+  return out;
+}
+
 }  // namespace
-
-bool World::StateChanged() const {
-  Stamp s;
-  if (!StatFile(dir_ / kStateFile, s.mtime, s.size, s.ino)) s = Stamp{};
-  return !(s == stateStamp_);
-}
-
-void World::RememberStateStamp() {
-  Stamp s;
-  if (!StatFile(dir_ / kStateFile, s.mtime, s.size, s.ino)) s = Stamp{};
-  stateStamp_ = s;
-}
-
-void World::ReloadIfChanged() {
-  if (devices_.empty() || StateChanged()) Load();
-}
-
-void World::Load() {
-  const fs::path file = dir_ / kStateFile;
-  std::string text;
-  if (!ReadFile(file, text)) {
-    CreateDefault();
-    return;
-  }
-  try {
-    json j = json::parse(text);
-    if (j.at("version").get<int>() != kStateVersion) throw std::runtime_error("version");
-    std::vector<Device> devices;
-    for (const auto& jd : j.at("devices")) devices.push_back(DeviceFromJson(jd));
-    if (devices.empty()) throw std::runtime_error("no devices");
-    devices_ = std::move(devices);
-    driverParams_ = j.value("driverParams", json::object());
-    fnSequence_ = j.value("fnSequence", 0);
-    dirty_ = false;
-    RememberStateStamp();
-  } catch (const std::exception&) {
-    // Keep the unreadable file for inspection and start anew.
-    char stamp[32];
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    fs::path aside = dir_ / (std::string("state.corrupt-") + stamp + ".json");
-    for (int n = 1; fs::exists(aside); ++n)
-      aside = dir_ / (std::string("state.corrupt-") + stamp + "-" + std::to_string(n) + ".json");
-    std::error_code ec;
-    fs::rename(file, aside, ec);
-    notice_ = u"Файл состояния эмулятора не прочитан и сохранен как " + U16(aside.filename().string()) +
-              u"; создано новое состояние";
-    CreateDefault();
-  }
-}
-
-void World::CreateDefault() {
-  devices_.clear();
-  Device com1 = MakeDevice("com1", "current", u"0467100000012345");
-  com1.connectionType = 0;
-  com1.comNumber = 1;
-  com1.baudCode = 6;  // 115200
-  Device com3 = MakeDevice("com3", "model254", u"0000000000000000");
-  com3.connectionType = 0;
-  com3.comNumber = 3;
-  com3.baudCode = 2;  // 9600
-  Device net1 = MakeDevice("net1", "current", u"0467100000054321");
-  net1.connectionType = 6;
-  net1.host = "127.0.0.1";
-  net1.tcpPort = 7778;
-  devices_.push_back(std::move(com1));
-  devices_.push_back(std::move(com3));
-  devices_.push_back(std::move(net1));
-  for (auto& d : devices_) d.AttachFreshFN(++fnSequence_);
-  driverParams_ = json::object();
-  dirty_ = true;
-  Save();
-}
-
-void World::Save() {
-  json j;
-  j["version"] = kStateVersion;
-  j["fnSequence"] = fnSequence_;
-  j["driverParams"] = driverParams_;
-  json devices = json::array();
-  for (const auto& d : devices_) devices.push_back(DeviceToJson(d));
-  j["devices"] = std::move(devices);
-  if (WriteAtomically(dir_ / kStateFile, j.dump(2))) {
-    saveFailed_ = false;
-    RememberStateStamp();
-  } else if (!saveFailed_) {
-    // Work goes on in memory; the user hears of it once.
-    saveFailed_ = true;
-    notice_ = u"Файл состояния эмулятора не записан: " + U16((dir_ / kStateFile).string());
-  }
-  dirty_ = false;
-}
 
 void World::LoadSwitchFile(bool force) {
   Stamp s;
@@ -515,24 +540,38 @@ void World::LoadSwitchFile(bool force) {
   // Entries of the old file are replaced; those of the environment stay.
   std::erase_if(script_, [](const ScriptEntry& e) { return e.fromFile; });
   switchFile_ = json::object();
-  std::string text;
-  if (!ReadFile(dir_ / kSwitchFile, text)) return;
-  json j = json::parse(text, nullptr, false);
-  if (!j.is_object()) return;
-  switchFile_ = j;
-  if (j.contains("script") && j["script"].is_array()) {
-    for (const auto& e : j["script"]) {
-      if (!e.is_object()) continue;
+  JsonFileRead file = ReadJsonFile(dir_ / kSwitchFile);
+  if (file.status == JsonFileRead::Missing) return;
+  if (file.status != JsonFileRead::Ok) {
+    std::u16string text = u"Файл переключателей эмулятора " + U16(kSwitchFile) + u" не прочитан (" + U16(file.error) + u")";
+    if (file.status == JsonFileRead::Broken) {
+      const fs::path aside = MoveAside(dir_ / kSwitchFile);
+      if (!aside.empty()) text += u" и сохранен как " + U16(aside.filename().string());
+      switchStamp_ = Stamp{};
+    }
+    AddNotice(text);
+    return;
+  }
+  std::vector<std::string> rejected;
+  switchFile_ = CheckedSwitches(file.value, rejected);
+  if (!rejected.empty()) {
+    std::string keys;
+    for (const auto& k : rejected)
+      if (keys.find(k) == std::string::npos) keys += (keys.empty() ? "" : ", ") + k;
+    AddNotice(u"В файле " + U16(kSwitchFile) + u" пропущены неверные значения: " + U16(keys));
+  }
+  if (auto it = switchFile_.find("script"); it != switchFile_.end()) {
+    for (const auto& e : *it) {
       ScriptEntry se;
-      se.operation = e.value("operation", std::string());
-      se.code = e.value("code", 0);
-      se.count = e.value("count", 1);
+      se.operation = e["operation"].get<std::string>();
+      se.code = e["code"].get<int>();
+      se.count = e["count"].get<int>();
       se.fromFile = true;
-      if (!se.operation.empty() && se.count > 0) script_.push_back(se);
+      script_.push_back(se);
     }
   }
-  if (j.contains("attachFreshFN") && j["attachFreshFN"].is_string()) {
-    std::string which = j["attachFreshFN"].get<std::string>();
+  if (auto it = switchFile_.find("attachFreshFN"); it != switchFile_.end()) {
+    const std::string which = it->get<std::string>();
     switchFile_.erase("attachFreshFN");
     ApplyFreshFN(which);
     SaveSwitchFile();
@@ -540,16 +579,25 @@ void World::LoadSwitchFile(bool force) {
 }
 
 void World::SaveSwitchFile() {
+  // The file as the user wrote it, with the counts used up.
+  JsonFileRead file = ReadJsonFile(dir_ / kSwitchFile);
+  json j = file.status == JsonFileRead::Ok ? std::move(file.value) : switchFile_;
+  j.erase("attachFreshFN");
   json list = json::array();
   for (const auto& e : script_)
     if (e.fromFile && e.count > 0) list.push_back({{"operation", e.operation}, {"code", e.code}, {"count", e.count}});
   if (list.empty())
-    switchFile_.erase("script");
+    j.erase("script");
   else
-    switchFile_["script"] = list;
-  WriteAtomically(dir_ / kSwitchFile, switchFile_.dump(2));
+    j["script"] = list;
+  WriteAtomically(dir_ / kSwitchFile, j.dump(2));
   Stamp s;
   if (StatFile(dir_ / kSwitchFile, s.mtime, s.size, s.ino)) switchStamp_ = s;
+}
+
+void World::AddNotice(const std::u16string& text) {
+  if (notice_.find(text) != std::u16string::npos) return;
+  notice_ += (notice_.empty() ? u"" : u"; ") + text;
 }
 
 void World::ApplyFreshFN(const std::string& which) {
@@ -585,6 +633,7 @@ Device& World::AddDevice(std::string name, std::string profile, std::u16string s
 std::u16string World::TakeNotice() {
   std::u16string n;
   n.swap(notice_);
+  if (!fault_.empty()) n = fault_ + (n.empty() ? u"" : u"; " + n);
   return n;
 }
 
@@ -603,12 +652,20 @@ std::optional<int> World::TakeScripted(const std::string& operation) {
 fs::path World::TapePath(const Device& d) const { return dir_ / ("tape-" + d.name + ".txt"); }
 
 void World::AppendTape(const Device& d, const std::vector<std::u16string>& lines) {
-  std::ofstream out(TapePath(d), std::ios::binary | std::ios::app);
-  for (const auto& l : lines) out << velmor::Cp1251::FromUnicode(l) << "\r\n";
+  std::string text;
+  for (const auto& l : lines) text += velmor::Cp1251::FromUnicode(l) + "\r\n";
+  const fs::path file = TapePath(d);
+  for (auto& [path, pending] : tape_)
+    if (path == file) {
+      pending += text;
+      return;
+    }
+  tape_.emplace_back(file, std::move(text));
 }
 
 void World::ReleaseLocksOf(uint64_t controlId) {
   std::erase_if(locks_, [&](const auto& kv) { return kv.second == controlId; });
 }
+
 
 }  // namespace velmor::emu

@@ -1,6 +1,7 @@
 // The emulated world of one process: the registers attached to virtual serial
 // ports and network addresses, their state, the port locks of the controls,
-// the test switches, and the state file that keeps it all between runs.
+// the test switches, and the database that keeps it all between runs and
+// shares it with the other programs (emulator/Store.cpp).
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,14 @@
 
 #include "emulator/FiscalState.h"
 #include "emulator/Model.h"
+#include "emulator/Sqlite.h"
 
 namespace velmor::emu {
 
 struct FieldValue {
   int64_t i = 0;
   std::u16string s;
+  bool operator==(const FieldValue&) const = default;
 };
 
 struct ExchangeParam {
@@ -74,6 +77,16 @@ struct Device {
   void AttachFreshFN(int sequence);
 };
 
+// The device as an object of the old state file's format, without its
+// archive, receipt lines, last document and tables when `core` is set (what
+// the database keeps in one row); and back, checking every value (BadValue
+// names a key that does not fit).
+nlohmann::json DeviceToJson(const Device& d, bool core);
+Device DeviceFromJson(const nlohmann::json& j);
+nlohmann::json TablesToJson(const Device& d);
+// A register as it leaves the factory (no fiscal storage attached yet).
+Device MakeDevice(std::string name, std::string profile, std::u16string serial);
+
 struct ScriptEntry {
   std::string operation;
   int code = 0;
@@ -95,19 +108,33 @@ class World {
   // True when a switch makes creating the class fail ("Velmor", "Velmor1C30").
   static bool CreationFails(const std::string& className);
 
-  // One operation's exclusive access to the world (threads and processes).
+  // One operation's exclusive access to the world (threads and processes):
+  // a transaction of the database that first reads what other programs
+  // changed and at the end writes what this one changed.
   class Session {
    public:
-    explicit Session(World& w);
+    // Waits at most busyMs for another program's transaction.
+    explicit Session(World& w, int busyMs = kDefaultBusyMs);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
+    // False when another program held the database too long (or it failed):
+    // the operation must not run; Commit then gives the reason.
+    bool Usable() const { return begun_ || w_.memoryOnly_; }
+    // Saves the changes: 0, or a negative code with its text, and then the
+    // world is as it was before the session. Runs once; the destructor runs
+    // it when nobody did.
+    int Commit(std::u16string& text);
+
    private:
     World& w_;
     std::unique_lock<std::mutex> lock_;
-    int fd_ = -1;
+    bool begun_ = false;
+    bool committed_ = false;
+    std::u16string beginError_;
   };
+  static constexpr int kDefaultBusyMs = 2000;
 
   std::vector<Device>& Devices() { return devices_; }
   Device* FindSerial(int comNumber);
@@ -115,16 +142,20 @@ class World {
   void MarkDirty() { dirty_ = true; }
   const std::filesystem::path& Dir() const { return dir_; }
 
-  // The note about a replaced state file, handed out once.
+  // What the next result text must mention: a note handed out once (a
+  // broken file, an ignored switch) and, while the database cannot be used,
+  // that work goes on in memory.
   std::u16string TakeNotice();
   // A scripted result for the next call of the operation, if any.
   std::optional<int> TakeScripted(const std::string& operation);
-  // Appends printed lines to the device's tape file.
+  // Appends printed lines to the device's tape file when the session saves.
   void AppendTape(const Device& d, const std::vector<std::u16string>& lines);
   std::filesystem::path TapePath(const Device& d) const;
 
-  // Port locks: key -> owning control id.
+  // Port locks: key -> owning control id (kOtherProcess for a lock held by
+  // another program).
   std::map<std::string, uint64_t>& Locks() { return locks_; }
+  static constexpr uint64_t kOtherProcess = UINT64_MAX;
   void ReleaseLocksOf(uint64_t controlId);
 
   // Saved driver settings (SaveParams), applied to new controls.
@@ -134,39 +165,88 @@ class World {
   const nlohmann::json& Switches() const { return switchFile_; }
   // Appends a register with a fresh fiscal storage; saved with the session.
   Device& AddDevice(std::string name, std::string profile, std::u16string serial);
+  // The registers file that the user edits (emulator/Registers.cpp).
+  static constexpr const char* kRegistersFile = "registers.json";
   // What runs beside the operations (emulator/NetAnnouncer.cpp); freed
   // first when the world ends.
   std::shared_ptr<void>& NetServices() { return netServices_; }
 
  private:
   World() = default;
-  void Load();
+  // What the database holds of a device, as this world last wrote or read it.
+  struct Saved {
+    int position = -1;
+    std::string state;
+    std::map<int, std::vector<std::vector<FieldValue>>> tables;
+    std::vector<std::u16string> lastDocument;
+    std::vector<ReceiptLine> lines;
+    size_t docCount = 0;
+    uint64_t archiveId = 0;
+    int64_t archiveEpoch = 0;  // bumped when the archive is written anew
+    std::u16string fnSerial;
+  };
+  // The database (emulator/Store.cpp).
+  void OpenStore();
+  void StartWorld();
+  bool BeginTransaction(int busyMs, std::u16string& error);
+  int EndTransaction(bool begun, std::u16string& text);
+  void Refresh();
+  void LoadAll();
+  void LoadDevice(Device& d, const std::string& state, const std::string& tables, const std::string& lastDocument,
+                  bool withArchive);
+  void LoadArchive(Device& d);
+  void LoadLines(Device& d);
+  void LoadLocks();
+  void LoadMeta();
+  bool WriteChanges(std::string& error);
+  bool WriteDevice(Device& d, int position, std::string& error);
+  void RememberSaved();
+  void Snapshot(const Device& d, Saved& s) const;
+  void DropDeadLocks();
+  bool FlushTape(std::string& error);
+  void UseMemoryOnly(std::u16string why);
+  void ImportStateFile(bool& imported);
+  // The files the user edits.
   void CreateDefault();
-  void Save();
-  void ReloadIfChanged();
+  // Takes the registers file's registers unless adopt: then the file is
+  // only remembered as what the world already has.
+  void ApplyRegisters(bool adopt);
   void LoadSwitchFile(bool force);
   void SaveSwitchFile();
   void ApplyFreshFN(const std::string& which);
-  bool StateChanged() const;
-  void RememberStateStamp();
+  void AddNotice(const std::u16string& text);
 
   std::mutex mu_;
   std::filesystem::path dir_;
+  int pid_ = 0;  // of the process that made the world
   std::vector<Device> devices_;
   nlohmann::json driverParams_ = nlohmann::json::object();
   std::map<std::string, uint64_t> locks_;
+  std::map<std::string, int64_t> lockPids_;  // of the other programs' locks
   std::u16string notice_;
+  std::u16string fault_;  // the database cannot be used: said by every call
+  bool memoryOnly_ = false;
   bool dirty_ = false;
-  bool saveFailed_ = false;
   int fnSequence_ = 0;
   struct Stamp {
     int64_t mtime = 0, size = -1, ino = 0;
     bool operator==(const Stamp&) const = default;
   };
-  Stamp stateStamp_;
   Stamp switchStamp_;
   std::vector<ScriptEntry> script_;
   nlohmann::json switchFile_ = nlohmann::json::object();
+  std::vector<std::string> rejectedSwitches_;
+  // Tape lines of this session by tape file.
+  std::vector<std::pair<std::filesystem::path, std::string>> tape_;
+  // The database and what this world last saved or read there.
+  std::unique_ptr<Database> sql_;
+  int64_t seen_ = 0;  // the change counter this world is current with
+  std::map<std::string, Saved> saved_;
+  std::map<std::string, uint64_t> savedLocks_;
+  std::string savedParams_;
+  std::string registersApplied_;  // the registers file as last applied
+  std::string savedRegisters_;
+  int savedFnSequence_ = 0;
   std::shared_ptr<void> netServices_;  // the last member: destroyed first
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -38,6 +39,8 @@ class EmuTest : public ::testing::Test {
   }
 
   const fs::path& Dir() const { return dir_; }
+  // The world's database; the old state file that a new database imports.
+  fs::path Database() const { return dir_ / "state.db"; }
   fs::path StateFile() const { return dir_ / "state.json"; }
 
   static std::unique_ptr<velmor::TVelmor> NewDriver() { return std::make_unique<velmor::TVelmor>(); }
@@ -51,16 +54,32 @@ class EmuTest : public ::testing::Test {
     return d;
   }
 
+  // The registers as the database holds them, in the old state file's
+  // format: {"devices": [...]}.
   nlohmann::json ReadState() const {
-    std::ifstream in(StateFile());
-    return nlohmann::json::parse(in);
+    nlohmann::json state{{"devices", nlohmann::json::array()}};
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* q = nullptr;
+      sqlite3_prepare_v2(db, "SELECT json FROM device_json ORDER BY position", -1, &q, nullptr);
+      while (q && sqlite3_step(q) == SQLITE_ROW)
+        state["devices"].push_back(
+            nlohmann::json::parse(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))));
+      sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return state;
   }
-  void WriteState(const nlohmann::json& j) const {
+  // Replaces the world by the state given, with no control alive: the next
+  // world imports it into a new database.
+  void WriteState(nlohmann::json j) const {
+    j["version"] = 1;
+    std::error_code ec;
+    for (const char* f : {"state.db", "state.db-wal", "state.db-shm", "registers.json", "state.json.imported"})
+      fs::remove(dir_ / f, ec);
     std::ofstream out(StateFile(), std::ios::trunc);
     out << j.dump(2);
   }
-  // Edits the stored state with no control alive, so the next control
-  // starts a world from the edited file.
   template <typename F>
   void EditState(F&& edit) {
     { auto d = NewDriver(); }  // makes sure the default state exists
