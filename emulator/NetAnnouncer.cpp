@@ -110,12 +110,17 @@ class Announcer {
     for (;;) {
       AnnounceSettings s;
       std::vector<std::string> datagrams;
-      {
+      try {
         World::Session session(w_);
         s = ReadAnnounceSettings(w_);
         if (s.on)
           for (const Device& d : w_.Devices())
             if (d.connectionType == 6) datagrams.push_back(Announcement(d));
+      } catch (...) {
+        // Nothing this round (no memory, say); the thread lives on.
+        s = AnnounceSettings{};
+        s.on = true;
+        datagrams.clear();
       }
       if (!s.on) break;
       if (fd >= 0) {
