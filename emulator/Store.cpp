@@ -119,6 +119,9 @@ void World::OpenStore() {
   if (rc != SQLITE_OK) return fail(SqlText(db));
   sql_ = std::make_unique<Database>(db);
   sqlite3_busy_timeout(db, kDefaultBusyMs);
+  // A world that ends leaves the log to the next writer's checkpoint
+  // instead of waiting for the disk.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   std::string error;
   bool corrupt = false;
   if (existed) {

@@ -282,8 +282,10 @@ TEST_F(StoreTest, AnUnusableDatabaseIsLeftAloneAndEveryCallSaysSo) {
     bool movedAside;
   };
   const Case cases[] = {
-      {"not a database", [](const fs::path& db) { std::ofstream(db, std::ios::trunc) << std::string(8192, 'x'); },
-       true},
+      {"not a database", [](const fs::path& db) {
+         for (const char* side : {"-wal", "-shm"}) fs::remove(db.string() + side);
+         std::ofstream(db, std::ios::trunc) << std::string(8192, 'x');
+       }, true},
       {"of a newer emulator", [](const fs::path& db) {
          sqlite3* h = nullptr;
          sqlite3_open(db.c_str(), &h);
