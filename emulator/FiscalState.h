@@ -58,6 +58,7 @@ struct FiscalTag {
   int type = 0;  // 0 byte, 7 text, others as given
   int64_t intValue = 0;
   std::u16string text;
+  bool operator==(const FiscalTag&) const = default;
 };
 
 // One registration or re-registration as the storage keeps it.
@@ -67,6 +68,7 @@ struct Registration {
   int taxType = 0, workMode = 0, workModeEx = 0;
   int reasonCode = 0;
   uint32_t reasonCodeEx = 0;
+  bool operator==(const Registration&) const = default;
 };
 
 struct FiscalDoc {
@@ -145,6 +147,7 @@ struct ReceiptLine {
 struct Totals {
   std::array<int64_t, 4> sums{};
   std::array<int, 4> counts{};
+  bool operator==(const Totals&) const = default;
 };
 
 struct FiscalState {

@@ -228,6 +228,7 @@ void World::ApplyRegisters(bool adopt) {
   if (registersApplied_ == content) return;
   registersApplied_ = content;
   dirty_ = true;
+  touchedAll_ = true;
   if (adopt) return;
   for (const Wanted& w : wanted) {
     auto it = std::find_if(devices_.begin(), devices_.end(), [&](const Device& d) { return d.name == w.name; });

@@ -33,7 +33,9 @@ constexpr const char* kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value);
 CREATE TABLE IF NOT EXISTS devices(
   name TEXT PRIMARY KEY, position INTEGER NOT NULL, version INTEGER NOT NULL, archive INTEGER NOT NULL,
-  state TEXT NOT NULL, tables TEXT NOT NULL, last_document TEXT NOT NULL);
+  state TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS device_tables(name TEXT PRIMARY KEY, tables TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS device_last_document(name TEXT PRIMARY KEY, last_document TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS documents(
   device TEXT NOT NULL, fn TEXT NOT NULL, number INTEGER NOT NULL, type INTEGER NOT NULL,
   date_time REAL NOT NULL, fiscal_sign INTEGER NOT NULL, ofd_ticket INTEGER NOT NULL, session INTEGER NOT NULL,
@@ -45,7 +47,9 @@ CREATE TABLE IF NOT EXISTS receipt_lines(
   device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx));
 CREATE TABLE IF NOT EXISTS port_locks(port TEXT PRIMARY KEY, pid INTEGER NOT NULL, control INTEGER NOT NULL);
 CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, position,
-  json_set(state, '$.tables', json(tables), '$.fiscal.lastDocument', json(last_document),
+  json_set(state,
+    '$.tables', json((SELECT tables FROM device_tables t WHERE t.name = devices.name)),
+    '$.fiscal.lastDocument', json((SELECT last_document FROM device_last_document l WHERE l.name = devices.name)),
     '$.fiscal.docs', (SELECT json_group_array(json_object('number', number, 'type', type, 'dateTime', date_time,
         'fiscalSign', fiscal_sign, 'ofdTicket', json(CASE ofd_ticket WHEN 0 THEN 'false' ELSE 'true' END),
         'sessionNumber', session, 'operationType', operation, 'total', total, 'receiptNumber', receipt_number,
@@ -260,6 +264,8 @@ void World::ImportStateFile(bool& imported) {
 // ------------------------------------------------------------ sessions
 
 bool World::BeginTransaction(int busyMs, std::u16string& error) {
+  touched_.clear();
+  touchedAll_ = false;
   if (memoryOnly_ || !sql_) return false;
   sqlite3* db = sql_->Handle();
   sqlite3_busy_timeout(db, std::max(busyMs, 1));
@@ -465,8 +471,48 @@ void World::LoadLines(Device& d) {
   q.Reset();
 }
 
+World::Core World::CoreOf(const Device& d) {
+  Core c;
+  c.profileKey = d.profileKey;
+  c.host = d.host;
+  c.hardwareId = d.hardwareId;
+  c.serial = d.serial;
+  c.fnSerial = d.fnSerial;
+  c.connectionType = d.connectionType;
+  c.comNumber = d.comNumber;
+  c.baudCode = d.baudCode;
+  c.tcpPort = d.tcpPort;
+  c.fnLifeState = d.fnLifeState;
+  c.sessionNumber = d.sessionNumber;
+  c.documentNumber = d.documentNumber;
+  c.ecrFlags = d.ecrFlags;
+  c.fmFlags = d.fmFlags;
+  c.previousMode = d.previousMode;
+  c.sessionOpen = d.sessionOpen;
+  c.receiptOpen = d.receiptOpen;
+  c.clockOffset = d.clockOffset;
+  c.sessionOpenedAt = d.sessionOpenedAt;
+  c.netRestartAt = d.netRestartAt;
+  c.ofdSendFrom = d.ofdSendFrom;
+  c.pendingDate = d.pendingDate;
+  c.exchange = d.exchange;
+  const FiscalState& f = d.fiscal;
+  c.registrations = f.registrations;
+  c.tags = f.tags;
+  c.openDocument = f.openDocument;
+  c.receiptType = f.receiptType;
+  c.receiptNumber = f.receiptNumber;
+  c.expiry = f.expiry;
+  c.cash = f.cash;
+  c.cashIn = f.cashIn;
+  c.cashOut = f.cashOut;
+  c.shift = f.shift;
+  c.grand = f.grand;
+  return c;
+}
+
 void World::Snapshot(const Device& d, Saved& s) const {
-  s.state = DeviceToJson(d, true).dump();
+  s.core = CoreOf(d);
   s.tables = d.tables;
   s.lastDocument = d.fiscal.lastDocument;
   s.lines = d.fiscal.lines;
@@ -481,7 +527,8 @@ void World::LoadAll() {
   Stmt& c = sql_->Q("SELECT value FROM meta WHERE key = 'change'");
   seen_ = c.Step() == SQLITE_ROW ? c.Int(0) : 0;
   c.Reset();
-  Stmt& q = sql_->Q("SELECT name, position, archive, state, tables, last_document FROM devices ORDER BY position");
+  Stmt& q = sql_->Q("SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
+      "JOIN device_tables t USING(name) JOIN device_last_document l USING(name) ORDER BY d.position");
   struct Row {
     std::string name;
     int64_t position, archive;
@@ -517,7 +564,9 @@ void World::Refresh() {
   }
   // Only what changed since: the registers' rows, then their documents.
   Stmt& q = sql_->Q(
-      "SELECT name, position, archive, state, tables, last_document FROM devices WHERE version > ? ORDER BY position");
+      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
+      "JOIN device_tables t USING(name) JOIN device_last_document l USING(name) WHERE d.version > ? "
+      "ORDER BY d.position");
   q.Bind(1, seen_);
   struct Row {
     std::string name;
@@ -570,8 +619,9 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   auto it = saved_.find(d.name);
   const bool known = it != saved_.end();
   Saved& s = saved_[d.name];
-  const std::string state = DeviceToJson(d, true).dump();
-  const bool stateChanged = !known || state != s.state || s.position != position;
+  Core core = CoreOf(d);
+  const bool stateChanged = !known || !(core == s.core) || s.position != position;
+  const std::string state = stateChanged ? DeviceToJson(d, true).dump() : std::string();
   const bool tablesChanged = !known || d.tables != s.tables;
   const bool lastChanged = !known || d.fiscal.lastDocument != s.lastDocument;
   const bool linesChanged = !known || d.fiscal.lines != s.lines;
@@ -588,25 +638,27 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   const int64_t epoch = s.archiveEpoch + (newArchive && known ? 1 : 0);
   if (!known) {
     Stmt& q = sql_->Q(
-        "INSERT OR REPLACE INTO devices(name, position, version, archive, state, tables, last_document) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?)");
+        "INSERT OR REPLACE INTO devices(name, position, version, archive, state) VALUES(?, ?, ?, ?, ?)");
     q.Bind(1, d.name).Bind(2, int64_t{position}).Bind(3, version).Bind(4, epoch).Bind(5, state);
-    q.Bind(6, TablesToJson(d).dump()).Bind(7, LinesJson(d.fiscal.lastDocument));
     if (!q.Run()) return fail();
   } else {
     Stmt& v = sql_->Q("UPDATE devices SET version = ?, position = ?, archive = ? WHERE name = ?");
     if (!v.Bind(1, version).Bind(2, int64_t{position}).Bind(3, epoch).Bind(4, d.name).Run()) return fail();
     if (stateChanged && !sql_->Q("UPDATE devices SET state = ? WHERE name = ?").Bind(1, state).Bind(2, d.name).Run())
       return fail();
-    if (tablesChanged &&
-        !sql_->Q("UPDATE devices SET tables = ? WHERE name = ?").Bind(1, TablesToJson(d).dump()).Bind(2, d.name).Run())
-      return fail();
-    if (lastChanged && !sql_->Q("UPDATE devices SET last_document = ? WHERE name = ?")
-                             .Bind(1, LinesJson(d.fiscal.lastDocument))
-                             .Bind(2, d.name)
-                             .Run())
-      return fail();
   }
+  // The large texts live in rows of their own, so a change of the state
+  // does not write them again.
+  if (tablesChanged && !sql_->Q("INSERT OR REPLACE INTO device_tables(name, tables) VALUES(?, ?)")
+                            .Bind(1, d.name)
+                            .Bind(2, TablesToJson(d).dump())
+                            .Run())
+    return fail();
+  if (lastChanged && !sql_->Q("INSERT OR REPLACE INTO device_last_document(name, last_document) VALUES(?, ?)")
+                          .Bind(1, d.name)
+                          .Bind(2, LinesJson(d.fiscal.lastDocument))
+                          .Run())
+    return fail();
   if (linesChanged) {
     size_t from = 0;
     if (known)
@@ -649,7 +701,7 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   // What the database holds now (a failed commit reloads it all anyway).
   s.position = position;
   s.archiveEpoch = epoch;
-  if (stateChanged) s.state = state;
+  if (stateChanged) s.core = std::move(core);
   if (tablesChanged) s.tables = d.tables;
   if (lastChanged) s.lastDocument = d.fiscal.lastDocument;
   if (linesChanged) s.lines = d.fiscal.lines;
@@ -667,8 +719,14 @@ bool World::WriteChanges(std::string& error) {
     return false;
   }
   if (dirty_) {
-    for (size_t i = 0; i < devices_.size(); ++i)
-      if (!WriteDevice(devices_[i], static_cast<int>(i), error)) return false;
+    for (size_t i = 0; i < devices_.size(); ++i) {
+      Device& d = devices_[i];
+      // A register this session did not reach is as it was.
+      if (!touchedAll_ && saved_.count(d.name) &&
+          std::find(touched_.begin(), touched_.end(), &d) == touched_.end())
+        continue;
+      if (!WriteDevice(d, static_cast<int>(i), error)) return false;
+    }
     const std::string params = driverParams_.dump();
     if (params != savedParams_ &&
         !sql_->Q("UPDATE meta SET value = ? WHERE key = 'driverParams'").Bind(1, params).Run()) {

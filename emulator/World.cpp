@@ -601,6 +601,7 @@ void World::AddNotice(const std::u16string& text) {
 }
 
 void World::ApplyFreshFN(const std::string& which) {
+  touchedAll_ = true;
   for (auto& d : devices_) {
     if (Lower(which) == "all" || which == "1" || Lower(which) == d.name) {
       d.AttachFreshFN(++fnSequence_);
@@ -611,7 +612,10 @@ void World::ApplyFreshFN(const std::string& which) {
 
 Device* World::FindSerial(int comNumber) {
   for (auto& d : devices_)
-    if (d.connectionType == 0 && d.comNumber == comNumber) return &d;
+    if (d.connectionType == 0 && d.comNumber == comNumber) {
+      touched_.push_back(&d);
+      return &d;
+    }
   return nullptr;
 }
 
@@ -619,11 +623,15 @@ Device* World::FindNetwork(const std::string& host, int port) {
   std::string h = Lower(host);
   if (h == "localhost") h = "127.0.0.1";
   for (auto& d : devices_)
-    if (d.connectionType == 6 && Lower(d.host) == h && d.tcpPort == port) return &d;
+    if (d.connectionType == 6 && Lower(d.host) == h && d.tcpPort == port) {
+      touched_.push_back(&d);
+      return &d;
+    }
   return net::FindByInterface(*this, h, port);  // a register's own network link
 }
 
 Device& World::AddDevice(std::string name, std::string profile, std::u16string serial) {
+  touchedAll_ = true;
   devices_.push_back(MakeDevice(std::move(name), std::move(profile), std::move(serial)));
   devices_.back().AttachFreshFN(++fnSequence_);
   dirty_ = true;

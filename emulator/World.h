@@ -30,6 +30,7 @@ struct ExchangeParam {
   int baudCode = 6;
   int timeout = 100;
   int tcpPort = 7778;
+  bool operator==(const ExchangeParam&) const = default;
 };
 
 struct Device {
@@ -136,7 +137,12 @@ class World {
   };
   static constexpr int kDefaultBusyMs = 2000;
 
-  std::vector<Device>& Devices() { return devices_; }
+  // Every register; a session that asks for them all may change any of
+  // them, one that finds a register by its link only that one.
+  std::vector<Device>& Devices() {
+    touchedAll_ = true;
+    return devices_;
+  }
   Device* FindSerial(int comNumber);
   Device* FindNetwork(const std::string& host, int port);
   void MarkDirty() { dirty_ = true; }
@@ -174,9 +180,28 @@ class World {
  private:
   World() = default;
   // What the database holds of a device, as this world last wrote or read it.
+  // What the state column holds of a device, to tell a change cheaply.
+  struct Core {
+    std::string profileKey, host, hardwareId;
+    std::u16string serial, fnSerial;
+    int connectionType = 0, comNumber = 0, baudCode = 0, tcpPort = 0, fnLifeState = 0, sessionNumber = 0;
+    int documentNumber = 0, ecrFlags = 0, fmFlags = 0, previousMode = 0;
+    bool sessionOpen = false, receiptOpen = false;
+    int64_t clockOffset = 0, sessionOpenedAt = 0, netRestartAt = 0, ofdSendFrom = 0;
+    std::optional<int> pendingDate;
+    std::map<int, ExchangeParam> exchange;
+    std::vector<Registration> registrations;
+    std::vector<FiscalTag> tags;
+    int openDocument = 0, receiptType = 0, receiptNumber = 0;
+    double expiry = 0;
+    int64_t cash = 0, cashIn = 0, cashOut = 0;
+    Totals shift, grand;
+    bool operator==(const Core&) const = default;
+  };
+  static Core CoreOf(const Device& d);
   struct Saved {
     int position = -1;
-    std::string state;
+    Core core;
     std::map<int, std::vector<std::vector<FieldValue>>> tables;
     std::vector<std::u16string> lastDocument;
     std::vector<ReceiptLine> lines;
@@ -242,6 +267,8 @@ class World {
   std::unique_ptr<Database> sql_;
   int64_t seen_ = 0;  // the change counter this world is current with
   std::map<std::string, Saved> saved_;
+  std::vector<const Device*> touched_;  // found by link in this session
+  bool touchedAll_ = true;
   std::map<std::string, uint64_t> savedLocks_;
   std::string savedParams_;
   std::string registersApplied_;  // the registers file as last applied

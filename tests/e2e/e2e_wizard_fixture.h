@@ -2,6 +2,8 @@
 // reason-code dialog, one virtual serial port, and steps by control name.
 #pragma once
 
+#include <sqlite3.h>
+
 #include "E2EFixture.h"
 #include "common/qt/fmuReasonCodes.h"
 #include "tests/supportqt/QtWait.h"
@@ -178,14 +180,22 @@ class WizardRun : public EndToEnd {
     ASSERT_EQ(Header(), "Регистрация ККТ") << Messages();
     EXPECT_EQ(Messages(), "");
   }
-  // The register of that name in the emulator's state file (empty when none).
+  // The register of that name as the emulator's database has it (empty when none).
   QJsonObject Device(const QString& name) const {
-    QFile f(stateDir.path() + "/state.json");
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    for (const QJsonValue d : doc.object().value("devices").toArray())
-      if (d.toObject().value("name").toString() == name) return d.toObject();
-    return {};
+    QJsonObject out;
+    sqlite3* db = nullptr;
+    const QByteArray file = QFile::encodeName(stateDir.path() + "/state.db");
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* q = nullptr;
+      const QByteArray key = name.toUtf8();
+      sqlite3_prepare_v2(db, "SELECT json FROM device_json WHERE name = ?", -1, &q, nullptr);
+      sqlite3_bind_text(q, 1, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      if (q && sqlite3_step(q) == SQLITE_ROW)
+        out = QJsonDocument::fromJson(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))).object();
+      sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    return out;
   }
   std::string Memo() const {
     auto* m = Find<QPlainTextEdit>("Memo");
