@@ -41,10 +41,10 @@ CREATE TABLE IF NOT EXISTS documents(
   date_time REAL NOT NULL, fiscal_sign INTEGER NOT NULL, ofd_ticket INTEGER NOT NULL, session INTEGER NOT NULL,
   operation INTEGER NOT NULL, total INTEGER NOT NULL, receipt_number INTEGER NOT NULL,
   registration INTEGER NOT NULL, unconfirmed INTEGER NOT NULL, first_unconfirmed REAL NOT NULL,
-  version INTEGER NOT NULL, PRIMARY KEY(device, fn, number));
+  version INTEGER NOT NULL, PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS documents_by_version ON documents(version);
 CREATE TABLE IF NOT EXISTS receipt_lines(
-  device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx));
+  device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS port_locks(port TEXT PRIMARY KEY, pid INTEGER NOT NULL, control INTEGER NOT NULL);
 CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, position,
   json_set(state,
@@ -57,7 +57,7 @@ CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, posi
       FROM documents WHERE device = devices.name AND fn = json_extract(devices.state, '$.fnSerialNumber')),
     '$.fiscal.lines', (SELECT json_group_array(json(line)) FROM receipt_lines WHERE device = devices.name))
   FROM devices;
-INSERT OR IGNORE INTO meta(key, value) VALUES('change', 0), ('fnSequence', 0), ('driverParams', '{}');
+INSERT OR IGNORE INTO meta(key, value) VALUES('fnSequence', 0), ('driverParams', '{}');
 )SQL";
 
 constexpr const char* kDocColumns =
@@ -524,7 +524,8 @@ void World::Snapshot(const Device& d, Saved& s) const {
 void World::LoadAll() {
   devices_.clear();
   saved_.clear();
-  Stmt& c = sql_->Q("SELECT value FROM meta WHERE key = 'change'");
+  dataVersion_ = DataVersion();
+  Stmt& c = sql_->Q("SELECT IFNULL(MAX(version), 0) FROM devices");
   seen_ = c.Step() == SQLITE_ROW ? c.Int(0) : 0;
   c.Reset();
   Stmt& q = sql_->Q("SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
@@ -553,15 +554,26 @@ void World::LoadAll() {
   LoadLocks();
 }
 
+int64_t World::DataVersion() {
+  Stmt& q = sql_->Q("PRAGMA data_version");
+  const int64_t v = q.Step() == SQLITE_ROW ? q.Int(0) : -1;
+  q.Reset();
+  return v;
+}
+
 void World::Refresh() {
-  Stmt& c = sql_->Q("SELECT value FROM meta WHERE key = 'change'");
-  const int64_t change = c.Step() == SQLITE_ROW ? c.Int(0) : 0;
-  c.Reset();
-  if (change == seen_ && !devices_.empty()) return;
+  // Another connection's commit changes the data version; this one's own
+  // commits do not.
+  const int64_t data = DataVersion();
+  if (data == dataVersion_ && !devices_.empty()) return;
   if (seen_ == 0 || devices_.empty()) {
     LoadAll();
     return;
   }
+  dataVersion_ = data;
+  Stmt& c = sql_->Q("SELECT IFNULL(MAX(version), 0) FROM devices");
+  const int64_t change = c.Step() == SQLITE_ROW ? c.Int(0) : 0;
+  c.Reset();
   // Only what changed since: the registers' rows, then their documents.
   Stmt& q = sql_->Q(
       "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
@@ -642,10 +654,14 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
     q.Bind(1, d.name).Bind(2, int64_t{position}).Bind(3, version).Bind(4, epoch).Bind(5, state);
     if (!q.Run()) return fail();
   } else {
-    Stmt& v = sql_->Q("UPDATE devices SET version = ?, position = ?, archive = ? WHERE name = ?");
-    if (!v.Bind(1, version).Bind(2, int64_t{position}).Bind(3, epoch).Bind(4, d.name).Run()) return fail();
-    if (stateChanged && !sql_->Q("UPDATE devices SET state = ? WHERE name = ?").Bind(1, state).Bind(2, d.name).Run())
-      return fail();
+    if (stateChanged) {
+      Stmt& v = sql_->Q("UPDATE devices SET version = ?, position = ?, archive = ?, state = ? WHERE name = ?");
+      v.Bind(1, version).Bind(2, int64_t{position}).Bind(3, epoch).Bind(4, state);
+      if (!v.Bind(5, d.name).Run()) return fail();
+    } else {
+      Stmt& v = sql_->Q("UPDATE devices SET version = ?, position = ?, archive = ? WHERE name = ?");
+      if (!v.Bind(1, version).Bind(2, int64_t{position}).Bind(3, epoch).Bind(4, d.name).Run()) return fail();
+    }
   }
   // The large texts live in rows of their own, so a change of the state
   // does not write them again.
@@ -698,6 +714,7 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
         if (!t.Bind(1, version).Bind(2, d.name).Bind(3, fn).Bind(4, int64_t{number}).Run()) return fail();
     }
   }
+  wroteDevice_ = true;
   // What the database holds now (a failed commit reloads it all anyway).
   s.position = position;
   s.archiveEpoch = epoch;
@@ -713,11 +730,7 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
 
 bool World::WriteChanges(std::string& error) {
   sqlite3* db = sql_->Handle();
-  const int64_t version = seen_ + 1;
-  if (!sql_->Q("UPDATE meta SET value = ? WHERE key = 'change'").Bind(1, version).Run()) {
-    error = sqlite3_errmsg(db);
-    return false;
-  }
+  wroteDevice_ = false;
   if (dirty_) {
     for (size_t i = 0; i < devices_.size(); ++i) {
       Device& d = devices_[i];
@@ -769,7 +782,7 @@ bool World::WriteChanges(std::string& error) {
 }
 
 void World::RememberSaved() {
-  seen_ = seen_ + 1;
+  if (wroteDevice_) seen_ = seen_ + 1;
   if (dirty_) {
     savedParams_ = driverParams_.dump();
     savedFnSequence_ = fnSequence_;

@@ -216,6 +216,7 @@ class World {
   bool BeginTransaction(int busyMs, std::u16string& error);
   int EndTransaction(bool begun, std::u16string& text);
   void Refresh();
+  int64_t DataVersion();
   void LoadAll();
   void LoadDevice(Device& d, const std::string& state, const std::string& tables, const std::string& lastDocument,
                   bool withArchive);
@@ -265,7 +266,9 @@ class World {
   std::vector<std::pair<std::filesystem::path, std::string>> tape_;
   // The database and what this world last saved or read there.
   std::unique_ptr<Database> sql_;
-  int64_t seen_ = 0;  // the change counter this world is current with
+  int64_t seen_ = 0;  // the highest row version this world has read or written
+  int64_t dataVersion_ = -1;
+  bool wroteDevice_ = false;
   std::map<std::string, Saved> saved_;
   std::vector<const Device*> touched_;  // found by link in this session
   bool touchedAll_ = true;
