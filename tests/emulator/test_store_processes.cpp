@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,40 @@ TEST_F(StoreTest, APortLockHoldsAcrossProcessesUntilItsOwnerIsGone) {
   ASSERT_EQ(d->UnlockPort(), 0);
   EXPECT_EQ(InChild([] { return Com1()->LockPort(); }), 0);
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+}
+
+// Another program that holds the database longer than the control's
+// timeout: the call gives up with a code and says why.
+TEST_F(StoreTest, AProgramHoldingTheDatabaseMakesACallFailNotHang) {
+  auto d = Com1();
+  ASSERT_EQ(d->GetShortECRStatus(), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(Database().c_str(), &db);
+    const bool held = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const char byte = held ? 'H' : 'F';
+    if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    ::_exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ASSERT_EQ(byte, 'H');
+  d->set_Timeout(100);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(d->GetShortECRStatus(), -1);
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("Эмулятор занят другой программой"), std::string::npos)
+      << Narrow(d->ResultCodeDescription());
+  EXPECT_LT(waited, std::chrono::milliseconds(2400)) << "it gave up before the other program let go";
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(d->GetShortECRStatus(), 0) << "and works once it has";
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 }  // namespace
