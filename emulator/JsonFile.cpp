@@ -1,12 +1,11 @@
 #include "emulator/JsonFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+
+#include "common/FileUtils.h"
 
 namespace velmor::emu {
 
@@ -44,28 +43,14 @@ JsonFileRead ParseJsonText(const std::string& text) {
 
 JsonFileRead ReadJsonFile(const fs::path& file) {
   JsonFileRead r;
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return r;
+  std::string text;
+  const int error = velmor::TryReadFileData(file.string(), text);
+  if (error == ENOENT || error == ENOTDIR) return r;
+  if (error != 0) {
     r.status = JsonFileRead::Unreadable;
-    r.error = std::strerror(errno);
+    r.error = std::strerror(error);
     return r;
   }
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      r.status = JsonFileRead::Unreadable;
-      r.error = std::strerror(errno);
-      ::close(fd);
-      return r;
-    }
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
   return ParseJsonText(text);
 }
 

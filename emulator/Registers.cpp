@@ -5,9 +5,9 @@
 // from what the database last took from it.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
+#include "common/FileUtils.h"
 #include "common/Utf.h"
 #include "emulator/JsonFile.h"
 #include "emulator/World.h"
@@ -141,20 +141,6 @@ std::optional<Wanted> CheckRegister(const json& r, size_t index, std::vector<std
   return w;
 }
 
-bool WriteNewFile(const fs::path& file, const std::string& text) {
-  fs::path tmp = file;
-  tmp += ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wx");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  std::fclose(f);
-  std::error_code ec;
-  // Linked, not renamed: a file someone wrote meanwhile is kept.
-  if (ok) fs::create_hard_link(tmp, file, ec);
-  fs::remove(tmp, ec);
-  return ok && !ec;
-}
-
 }  // namespace
 
 void World::CreateDefault() {
@@ -185,7 +171,7 @@ void World::ApplyRegisters(bool adopt) {
   if (read.status == JsonFileRead::Missing) {
     json list = json::array();
     for (const Device& d : devices_) list.push_back(RegisterToJson(d));
-    WriteNewFile(file, json{{"registers", list}}.dump(2) + "\n");
+    velmor::TryWriteFileAtomically(file.string(), json{{"registers", list}}.dump(2) + "\n");
     read = ReadJsonFile(file);
     if (read.status == JsonFileRead::Missing) return;  // a folder that cannot be written
     adopt = true;  // the file is what the world has

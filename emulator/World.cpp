@@ -13,6 +13,9 @@
 #include <sstream>
 
 #include "common/Cp1251.h"
+#include "common/DriverTypes.h"
+#include "common/FileUtils.h"
+#include "common/NumberText.h"
 #include "common/Utf.h"
 #include "emulator/JsonFile.h"
 #include "emulator/NetSupport.h"
@@ -34,32 +37,6 @@ int64_t LocalNowSeconds() {
   std::tm tm{};
   localtime_r(&t, &tm);
   return static_cast<int64_t>(t) + tm.tm_gmtoff;  // seconds of the local calendar
-}
-
-// Writes the text to the file through a temporary file and a rename, so a
-// reader sees either the old or the new content.
-bool WriteAtomically(const fs::path& file, const std::string& text) {
-  fs::path tmp = file;
-  tmp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) return false;
-  }
-  int fd = ::open(tmp.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-  std::error_code ec;
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 std::string Lower(std::string s) {
@@ -251,12 +228,12 @@ std::vector<ScriptEntry> ParseScript(const std::string& text) {
     e.operation = item.substr(0, eq);
     std::string rest = item.substr(eq + 1);
     auto x = rest.find_first_of("x*");
-    try {
-      e.code = std::stoi(rest.substr(0, x));
-      e.count = x == std::string::npos ? 1 : std::stoi(rest.substr(x + 1));
-    } catch (...) {
-      continue;
-    }
+    const auto code = velmor::ParseInteger(std::string_view(rest).substr(0, x), -32768, 32767);
+    const auto count =
+        x == std::string::npos ? std::optional<int64_t>(1) : velmor::ParseInteger(rest.substr(x + 1), 1, 1000000);
+    if (!code || !count) continue;
+    e.code = static_cast<int>(*code);
+    e.count = static_cast<int>(*count);
     if (e.count > 0) out.push_back(e);
   }
   return out;
@@ -344,11 +321,9 @@ void Device::AttachFreshFN(int sequence) {
 fs::path World::StateDir() {
   std::string dir = Getenv("VELMOR_STATE_DIR");
   if (!dir.empty()) return dir;
-  std::string data = Getenv("XDG_DATA_HOME");
-  if (!data.empty()) return fs::path(data) / "velmor";
-  std::string home = Getenv("HOME");
-  if (home.empty()) home = "/tmp";
-  return fs::path(home) / ".local" / "share" / "velmor";
+  dir = velmor::GetVelmorDataFolder();
+  if (!dir.empty()) return dir;
+  return fs::temp_directory_path() / "velmor";  // a user without a home folder
 }
 
 std::shared_ptr<World> World::Acquire() {
@@ -590,7 +565,7 @@ void World::SaveSwitchFile() {
     j.erase("script");
   else
     j["script"] = list;
-  WriteAtomically(dir_ / kSwitchFile, j.dump(2));
+  velmor::TryWriteFileAtomically((dir_ / kSwitchFile).string(), j.dump(2));
   Stamp s;
   if (StatFile(dir_ / kSwitchFile, s.mtime, s.size, s.ino)) switchStamp_ = s;
 }
