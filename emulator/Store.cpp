@@ -92,6 +92,25 @@ std::string LinesJson(const std::vector<std::u16string>& lines) {
 
 std::u16string SqlText(sqlite3* db) { return U16(db ? sqlite3_errmsg(db) : "нет базы"); }
 
+struct DeviceRow {
+  std::string name;
+  int64_t position, archive;
+  std::string state, tables, last;
+};
+
+// The registers' rows written after that version, in their order.
+std::vector<DeviceRow> DeviceRows(Database& sql, int64_t since) {
+  Stmt& q = sql.Q(
+      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
+      "JOIN device_tables t USING(name) JOIN device_last_document l USING(name) WHERE d.version > ? "
+      "ORDER BY d.position");
+  q.Bind(1, since);
+  std::vector<DeviceRow> rows;
+  while (q.Step() == SQLITE_ROW) rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5)});
+  q.Reset();
+  return rows;
+}
+
 bool FailWrites(const char* what) {
   const char* v = std::getenv("VELMOR_EMU_FAIL_WRITE");
   return v && std::strstr(v, what) != nullptr;
@@ -443,10 +462,10 @@ void World::LoadDevice(Device& d, const std::string& state, const std::string& t
   if (t.status != JsonFileRead::Ok || l.status != JsonFileRead::Ok) throw BadValue("tables");
   j["tables"] = std::move(t.value["t"]);
   if (j.contains("fiscal") && j["fiscal"].is_object()) j["fiscal"]["lastDocument"] = std::move(l.value["l"]);
-  DocArchive archive = d.fiscal.docs;
-  const std::u16string fn = d.fnSerial;
-  d = DeviceFromJson(j);
-  if (!withArchive && fn == d.fnSerial) d.fiscal.docs = std::move(archive);
+  // The archive stays where it is (no copy): only its new rows are read.
+  Device next = DeviceFromJson(j);
+  if (!withArchive && next.fnSerial == d.fnSerial) next.fiscal.docs = std::move(d.fiscal.docs);
+  d = std::move(next);
 }
 
 void World::LoadArchive(Device& d) {
@@ -528,17 +547,7 @@ void World::LoadAll() {
   Stmt& c = sql_->Q("SELECT IFNULL(MAX(version), 0) FROM devices");
   seen_ = c.Step() == SQLITE_ROW ? c.Int(0) : 0;
   c.Reset();
-  Stmt& q = sql_->Q("SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
-      "JOIN device_tables t USING(name) JOIN device_last_document l USING(name) ORDER BY d.position");
-  struct Row {
-    std::string name;
-    int64_t position, archive;
-    std::string state, tables, last;
-  };
-  std::vector<Row> rows;
-  while (q.Step() == SQLITE_ROW) rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5)});
-  q.Reset();
-  for (const Row& r : rows) {
+  for (const DeviceRow& r : DeviceRows(*sql_, 0)) {
     Device d;
     LoadDevice(d, r.state, r.tables, r.last, true);
     if (d.name != r.name) throw BadValue("name");
@@ -575,20 +584,7 @@ void World::Refresh() {
   const int64_t change = c.Step() == SQLITE_ROW ? c.Int(0) : 0;
   c.Reset();
   // Only what changed since: the registers' rows, then their documents.
-  Stmt& q = sql_->Q(
-      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
-      "JOIN device_tables t USING(name) JOIN device_last_document l USING(name) WHERE d.version > ? "
-      "ORDER BY d.position");
-  q.Bind(1, seen_);
-  struct Row {
-    std::string name;
-    int64_t position, archive;
-    std::string state, tables, last;
-  };
-  std::vector<Row> rows;
-  while (q.Step() == SQLITE_ROW) rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5)});
-  q.Reset();
-  for (const Row& r : rows) {
+  for (const DeviceRow& r : DeviceRows(*sql_, seen_)) {
     auto it = std::find_if(devices_.begin(), devices_.end(), [&](const Device& d) { return d.name == r.name; });
     Saved& s = saved_[r.name];
     const bool known = it != devices_.end();
