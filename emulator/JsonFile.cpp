@@ -1,5 +1,6 @@
 #include "emulator/JsonFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -12,9 +13,37 @@ namespace velmor::emu {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+namespace {
+
+// The deepest nesting of arrays and objects in the text, found by one pass
+// over its bytes (strings skipped), so a deep file costs no parser work.
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > kMaxJsonDepth) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
 JsonFileRead ParseJsonText(const std::string& text) {
   JsonFileRead r;
-  bool tooDeep = false;
+  bool tooDeep = NestingDepth(text) > kMaxJsonDepth;
   // Deeper levels are refused as they come, so no deep tree is ever built.
   json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t event, json&) {
     if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
@@ -24,7 +53,7 @@ JsonFileRead ParseJsonText(const std::string& text) {
     }
     return !tooDeep;
   };
-  json j = json::parse(text, limit, false);
+  json j = tooDeep ? json(json::value_t::discarded) : json::parse(text, limit, false);
   if (tooDeep) {
     r.status = JsonFileRead::Broken;
     r.error = "nested deeper than " + std::to_string(kMaxJsonDepth);

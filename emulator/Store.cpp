@@ -219,7 +219,18 @@ void World::StartWorld() {
     isNew = count.Step() == SQLITE_ROW && count.Int(0) == 0;
     bool imported = false;
     if (isNew) {
-      ImportStateFile(imported);
+      std::u16string unreadable;
+      ImportStateFile(imported, unreadable);
+      if (!unreadable.empty()) {
+        // The user's registers may be in there: nothing takes their place in
+        // the database until the file can be read.
+        sql_->Q("ROLLBACK").Run();
+        UseMemoryOnly(unreadable);
+        CreateDefault();
+        ApplyRegisters(false);
+        dirty_ = false;
+        return;
+      }
       if (!imported) CreateDefault();
     }
     ApplyRegisters(imported);
@@ -242,7 +253,7 @@ void World::StartWorld() {
   }
 }
 
-void World::ImportStateFile(bool& imported) {
+void World::ImportStateFile(bool& imported, std::u16string& unreadable) {
   const fs::path file = dir_ / kOldStateFile;
   JsonFileRead read = ReadJsonFile(file);
   if (read.status == JsonFileRead::Missing) return;
@@ -272,7 +283,7 @@ void World::ImportStateFile(bool& imported) {
   }
   if (read.status == JsonFileRead::Unreadable) {
     // Left where it is: it may become readable again.
-    AddNotice(u"Файл состояния эмулятора " + U16(file.string()) + u" не прочитан (" + why + u")");
+    unreadable = u"файл " + U16(file.string()) + u" не прочитан (" + why + u")";
     return;
   }
   const fs::path aside = MoveAside(file);

@@ -231,7 +231,7 @@ class World {
   void DropDeadLocks();
   bool FlushTape(std::string& error);
   void UseMemoryOnly(std::u16string why);
-  void ImportStateFile(bool& imported);
+  void ImportStateFile(bool& imported, std::u16string& unreadable);
   // The files the user edits.
   void CreateDefault();
   // Takes the registers file's registers unless adopt: then the file is

@@ -254,6 +254,24 @@ TEST_F(StoreTest, ABrokenOldStateFileIsKeptAsideAndReportedOnce) {
   }
 }
 
+// An old state file that is there but cannot be read (here a folder, as an
+// I/O error would) may hold the user's registers: no default world takes its
+// place in the database, and every call says so.
+TEST_F(StoreTest, AnOldStateFileThatCannotBeReadIsNotReplaced) {
+  fs::create_directory(StateFile());
+  for (int world = 0; world < 2; ++world) {
+    auto d = Com1();
+    for (int call = 0; call < 2; ++call) {
+      ASSERT_EQ(d->GetShortECRStatus(), 0);
+      const std::string text = Narrow(d->ResultCodeDescription());
+      EXPECT_NE(text.find("state.json"), std::string::npos) << text;
+      EXPECT_NE(text.find("работа идет в памяти"), std::string::npos) << text;
+    }
+  }
+  EXPECT_TRUE(ReadState()["devices"].empty());
+  EXPECT_TRUE(fs::is_directory(StateFile()));
+}
+
 TEST_F(StoreTest, AFolderThatCannotBeWrittenIsNamedByEveryCallAndWorkGoesOnInMemory) {
   const fs::path blocker = Dir() / "file";
   { std::ofstream(blocker) << "x"; }
