@@ -163,10 +163,9 @@ void World::OpenStore() {
     Stmt version(db, "PRAGMA user_version");
     if (version.Step() == SQLITE_ROW && version.Int(0) > kSchemaVersion) error = "база более новой версии эмулятора";
   }
-  if (error.empty() && (!Exec(db, "PRAGMA journal_mode=WAL", &error) || !Exec(db, "PRAGMA synchronous=NORMAL", &error) ||
-                        !Exec(db, "BEGIN IMMEDIATE", &error))) {
-  }
-  if (error.empty()) {
+  // The schema is made (or found) in one transaction of its own.
+  if (error.empty() && Exec(db, "PRAGMA journal_mode=WAL", &error) && Exec(db, "PRAGMA synchronous=NORMAL", &error) &&
+      Exec(db, "BEGIN IMMEDIATE", &error)) {
     if (!Exec(db, kSchema, &error) ||
         !Exec(db, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), &error) ||
         !Exec(db, "COMMIT", &error))
@@ -349,7 +348,7 @@ int World::EndTransaction(bool begun, std::u16string& text) {
     ok = FlushTape(error);
   }
   if (ok) {
-    if (FailWrites("commit")) {
+    if (changed && FailWrites("commit")) {
       ok = false;
       error = "disk I/O error";
     } else if (!sql_->Q("COMMIT").Run()) {
@@ -400,8 +399,8 @@ bool World::FlushTape(std::string& error) {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error = path.string() + ": " + std::strerror(n < 0 ? errno : ENOSPC);
-        if (::ftruncate(fd, st.st_size) != 0) {
-        }
+        const int kept = ::ftruncate(fd, st.st_size);  // no half line stays
+        (void)kept;
         ::close(fd);
         return false;
       }
