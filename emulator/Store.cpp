@@ -41,7 +41,7 @@ CREATE TABLE IF NOT EXISTS documents(
   date_time REAL NOT NULL, fiscal_sign INTEGER NOT NULL, ofd_ticket INTEGER NOT NULL, session INTEGER NOT NULL,
   operation INTEGER NOT NULL, total INTEGER NOT NULL, receipt_number INTEGER NOT NULL,
   registration INTEGER NOT NULL, unconfirmed INTEGER NOT NULL, first_unconfirmed REAL NOT NULL,
-  version INTEGER NOT NULL, PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
+  version INTEGER NOT NULL, added INTEGER NOT NULL, PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS documents_by_version ON documents(version);
 CREATE TABLE IF NOT EXISTS receipt_lines(
   device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx)) WITHOUT ROWID;
@@ -704,15 +704,15 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
     }
     Stmt& ins = sql_->Q(
         "INSERT OR REPLACE INTO documents(device, fn, number, type, date_time, fiscal_sign, ofd_ticket, session, "
-        "operation, total, receipt_number, registration, unconfirmed, first_unconfirmed, version) "
-        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "operation, total, receipt_number, registration, unconfirmed, first_unconfirmed, version, added) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t i = from; i < d.fiscal.docs.size(); ++i) {
       const FiscalDoc& x = d.fiscal.docs[i];
       ins.Bind(1, d.name).Bind(2, fn).Bind(3, int64_t{x.number}).Bind(4, int64_t{x.type}).Bind(5, x.dateTime);
       ins.Bind(6, int64_t{x.fiscalSign}).Bind(7, int64_t{x.ofdTicket}).Bind(8, int64_t{x.sessionNumber});
       ins.Bind(9, int64_t{x.operationType}).Bind(10, x.total).Bind(11, int64_t{x.receiptNumber});
       ins.Bind(12, int64_t{x.registration}).Bind(13, int64_t{x.unconfirmed}).Bind(14, x.firstUnconfirmed);
-      if (!ins.Bind(15, version).Run()) return fail();
+      if (!ins.Bind(15, version).Bind(16, version).Run()) return fail();
     }
     if (!newArchive) {
       Stmt& t = sql_->Q("UPDATE documents SET ofd_ticket = 1, version = ? WHERE device = ? AND fn = ? AND number = ?");

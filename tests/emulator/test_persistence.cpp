@@ -118,6 +118,34 @@ TEST_F(StoreTest, EveryKindOfChangeSurvivesANewWorldAndASecondProcess) {
   ExpectCountersAgree(Com1State());
 }
 
+// The line the README gives for a look at the documents with sqlite3.
+TEST_F(StoreTest, TheLastTenDocumentsAreOneQueryAway) {
+  {
+    auto d = Com1();
+    Register(*d);
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(Receipt(*d, 100 + i), 0);
+    d->set_DocumentNumber(5);
+    ASSERT_EQ(d->FNFindDocument(), 0);  // a read in between changes no order
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT number, type, datetime((date_time - 25569) * 86400, 'unixepoch') AS time, total "
+                               "FROM documents WHERE device = 'com1' ORDER BY added DESC, number DESC LIMIT 10",
+                               -1, &q, nullptr),
+            SQLITE_OK);
+  std::vector<int> numbers;
+  while (sqlite3_step(q) == SQLITE_ROW) {
+    numbers.push_back(sqlite3_column_int(q, 0));
+    EXPECT_EQ(sqlite3_column_int(q, 1), 3) << "receipts";
+    EXPECT_EQ(sqlite3_column_int(q, 3), 2 * (numbers.back() - 3 + 100)) << "two lines at 1.00 + i, in kopecks";
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  EXPECT_EQ(numbers, (std::vector<int>{14, 13, 12, 11, 10, 9, 8, 7, 6, 5}));
+}
+
 TEST_F(StoreTest, StateSurvivesIntoTheNextWorld) {
   double shiftedDate = 0;
   {
