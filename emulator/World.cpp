@@ -67,6 +67,8 @@ json FieldsToJson(const Device& d) {
 
 }  // namespace
 
+// A key added to the core here joins World::Core, or its changes are not
+// seen by the session that makes them.
 json DeviceToJson(const Device& d, bool core) {
   json j;
   j["name"] = d.name;

@@ -180,7 +180,8 @@ class World {
  private:
   World() = default;
   // What the database holds of a device, as this world last wrote or read it.
-  // What the state column holds of a device, to tell a change cheaply.
+  // What the state column holds of a device, to tell a change cheaply: every
+  // member that DeviceToJson(d, true) writes is here too.
   struct Core {
     std::string profileKey, host, hardwareId;
     std::u16string serial, fnSerial;
@@ -261,7 +262,6 @@ class World {
   Stamp switchStamp_;
   std::vector<ScriptEntry> script_;
   nlohmann::json switchFile_ = nlohmann::json::object();
-  std::vector<std::string> rejectedSwitches_;
   // Tape lines of this session by tape file.
   std::vector<std::pair<std::filesystem::path, std::string>> tape_;
   // The database and what this world last saved or read there.
