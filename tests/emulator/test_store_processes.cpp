@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -47,6 +48,14 @@ TEST_F(StoreTest, AKilledProcessLosesNoReceiptThatReturned) {
       }
     }
     ::close(pipeFd[1]);
+    // Every other kill lands while the child is starting; the rest once it
+    // registers receipts, however slow the machine.
+    int first = last;
+    if (kill % 2 == 1) {
+      pollfd p{pipeFd[0], POLLIN, 0};
+      if (::poll(&p, 1, 10000) == 1 && ::read(pipeFd[0], &first, sizeof first) == static_cast<ssize_t>(sizeof first))
+        last = first;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
     ::kill(pid, SIGKILL);
     int status = 0;
