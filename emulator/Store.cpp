@@ -319,7 +319,7 @@ int World::EndTransaction(bool begun, std::u16string& text) {
     dirty_ = false;
     // The tape still gets what was printed.
     std::string ignored;
-    if (!tape_.empty()) FlushTape(ignored);
+    if (!tape_.empty()) FlushTape(ignored, nullptr);
     tape_.clear();
     return 0;
   }
@@ -340,13 +340,7 @@ int World::EndTransaction(bool begun, std::u16string& text) {
   // The tape goes last but before the commit, so a failed tape write takes
   // the operation back; a failed commit takes the tape back.
   std::vector<std::pair<fs::path, off_t>> tapeSizes;
-  if (ok && !tape_.empty()) {
-    for (const auto& [path, text2] : tape_) {
-      struct stat st {};
-      tapeSizes.emplace_back(path, ::stat(path.c_str(), &st) == 0 ? st.st_size : 0);
-    }
-    ok = FlushTape(error);
-  }
+  if (ok && !tape_.empty()) ok = FlushTape(error, &tapeSizes);
   if (ok) {
     if (changed && FailWrites("commit")) {
       ok = false;
@@ -380,7 +374,7 @@ int World::EndTransaction(bool begun, std::u16string& text) {
   return -1;
 }
 
-bool World::FlushTape(std::string& error) {
+bool World::FlushTape(std::string& error, std::vector<std::pair<fs::path, off_t>>* sizes) {
   for (const auto& [path, text] : tape_) {
     if (FailWrites("tape")) {
       error = path.string() + ": " + std::strerror(ENOSPC);
@@ -393,6 +387,7 @@ bool World::FlushTape(std::string& error) {
     }
     struct stat st {};
     ::fstat(fd, &st);
+    if (sizes) sizes->emplace_back(path, st.st_size);  // what a failed commit cuts back to
     size_t done = 0;
     while (done < text.size()) {
       const ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -4,6 +4,8 @@
 // shares it with the other programs (emulator/Store.cpp).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -230,7 +232,7 @@ class World {
   void RememberSaved();
   void Snapshot(const Device& d, Saved& s) const;
   void DropDeadLocks();
-  bool FlushTape(std::string& error);
+  bool FlushTape(std::string& error, std::vector<std::pair<std::filesystem::path, off_t>>* sizes);
   void UseMemoryOnly(std::u16string why);
   void ImportStateFile(bool& imported, std::u16string& unreadable);
   // The files the user edits.

@@ -127,7 +127,9 @@ void BM_Receipt(benchmark::State& state) {
   const fs::path dir = Folder(static_cast<int>(state.range(0)));
   setenv("VELMOR_STATE_DIR", dir.c_str(), 1);
   auto d = Com1();
-  if (Receipt(*d) != 0) state.SkipWithError("the receipt is refused");
+  // The log of the database grows to its working size first.
+  for (int i = 0; i < 200; ++i)
+    if (Receipt(*d) != 0) state.SkipWithError("the receipt is refused");
   for (auto _ : state)
     if (Receipt(*d) != 0) state.SkipWithError("the receipt is refused");
 }
@@ -190,18 +192,21 @@ void BM_OneCReceipt(benchmark::State& state) {
     if (!d.ProcessCheck(id, false, package, out)) state.SkipWithError("the receipt is refused");
 }
 
-BENCHMARK(BM_Receipt)->Arg(0)->Arg(10000)->Arg(100000)->Iterations(1500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SqliteTransaction)->Iterations(20000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneCReceipt)->Arg(1)->Iterations(400)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OneCReceipt)->Arg(1000)->Iterations(10)->Unit(benchmark::kMicrosecond);
+// Three repetitions of each; the ratios take the medians, so one burst of
+// another program's load does not decide them.
+BENCHMARK(BM_Receipt)->Arg(0)->Arg(10000)->Arg(100000)->Iterations(800)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteTransaction)->Iterations(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCReceipt)->Arg(1)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCReceipt)->Arg(1000)->Iterations(4)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-        us[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred)
+        us[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+            run.GetAdjustedRealTime();
   }
   std::map<std::string, double> us;
 };
@@ -233,11 +238,9 @@ int main(int argc, char** argv) {
     double limit;
   };
   const Target targets[] = {
-      {"receipt, 100,000 documents / none", "BM_Receipt/100000/iterations:1500", "BM_Receipt/0/iterations:1500", 1.3},
-      {"receipt / one SQLite transaction", "BM_Receipt/0/iterations:1500", "BM_SqliteTransaction/iterations:20000",
-       20},
-      {"1C receipt, 1,000 positions / 1 position", "BM_OneCReceipt/1000/iterations:10",
-       "BM_OneCReceipt/1/iterations:400", 1000},
+      {"receipt, 100,000 documents / none", "BM_Receipt/100000", "BM_Receipt/0", 1.3},
+      {"receipt / one SQLite transaction", "BM_Receipt/0", "BM_SqliteTransaction", 20},
+      {"1C receipt, 1,000 positions / 1 position", "BM_OneCReceipt/1000", "BM_OneCReceipt/1", 1000},
   };
   bool ok = true;
   std::printf("\n");
