@@ -2,6 +2,7 @@
 
 #include "common/LogFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,14 @@ void AddinLogOn() {
   log.SetMaxFileCount(3);
   log.SetFileName(path);
   log.SetEnabled(true);
+}
+
+void AddinLogAtEntry() {
+  static std::atomic<bool> checked{false};
+  if (checked.load(std::memory_order_acquire)) return;
+  if (checked.exchange(true, std::memory_order_acq_rel)) return;
+  const char* file = Env("LINTARA_LOG_FILE");
+  if (file && std::strcmp(file, "off") != 0) AddinLogOn();
 }
 
 void AddinLogDebug(std::u16string_view Text) { velmor::GlobalLogger().Debug(Text); }

@@ -228,12 +228,16 @@ bool TExtention30::Execute(const TFunction& F, PV8Variant RetValue, PV8ParamArra
     const int32_t result = F.Call(*FDriver, args);
     if (F.IntResult) V8SetInt(RetValue, result);
     else V8SetBool(RetValue, result != 0);
+    // The driver has acted (a receipt may be fiscal already): an output the
+    // host cannot take is logged, and the call still reports what the driver
+    // did, so that no one repeats it.
     for (size_t i = 0; i < F.Params.size(); ++i) {
       bool written = true;
       if (F.Params[i] == 's') written = V8SetWString(&Params[i], args.Text[i]);
       else if (F.Params[i] == 'i') written = V8SetInt(&Params[i], args.Int[i]);
       if (!written)
-        throw velmor::Exception(u"Parameter " + Dec(static_cast<long>(i)) + u" could not be handed to the host");
+        FLogger.Error(std::u16string(F.Name) + u": parameter " + Dec(static_cast<long>(i)) +
+                      u" could not be handed to the host");
     }
     if (!F.ReadBack.empty()) FLogger.Debug(std::u16string(F.ReadBack) + V8ToWideString(&Params[0]));
   } catch (const std::exception& e) {

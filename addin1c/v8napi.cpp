@@ -332,6 +332,7 @@ void TV8UserObject::ReportCurrentException() noexcept {
 // Every entry the host calls runs its body through this guard.
 #define V8_GUARDED(failValue, ...)   \
   try {                              \
+    AddinLogAtEntry();               \
     __VA_ARGS__                      \
   } catch (...) {                    \
     ReportCurrentException();        \
@@ -358,6 +359,7 @@ long TV8UserObject::GetInfo() {
 
 void TV8UserObject::Done() {
   try {
+    AddinLogAtEntry();
     OnDone();
   } catch (...) {
     ReportCurrentException();
@@ -366,6 +368,7 @@ void TV8UserObject::Done() {
 
 void TV8UserObject::SetLocale(const char16_t* loc) {
   try {
+    AddinLogAtEntry();
     locale = loc ? std::u16string(loc) : std::u16string();
     OnSetLocale();
   } catch (...) {
@@ -375,6 +378,7 @@ void TV8UserObject::SetLocale(const char16_t* loc) {
 
 void TV8UserObject::SetUserInterfaceLanguageCode(const char16_t* lang) {
   try {
+    AddinLogAtEntry();
     UserInterfaceLanguage = lang ? std::u16string(lang) : std::u16string();
   } catch (...) {
     ReportCurrentException();
@@ -524,6 +528,7 @@ bool TV8UserObject::CallAsProc(const long lMethodNum, V8Variant* paParams,
   // its own, which is cleared again, so nothing it put there stays allocated.
   V8Variant local{};
   try {
+    AddinLogAtEntry();
     const TMethReg* m = ClassReg ? ClassReg->Method(lMethodNum) : nullptr;
     if (!m) return false;
     if (!m->IsFunction) return m->ExecuteProc && m->ExecuteProc(*this, paParams, lSizeArray, V8);
@@ -694,6 +699,7 @@ using lintara::TV8UserObject;
 
 extern "C" long GetClassObject(const char16_t* wsName, void** pIntf) {
   try {
+    lintara::AddinLogAtEntry();
     if (!wsName || !pIntf) return 0;
     const std::u16string_view name(wsName);
     for (auto& reg : lintara::RegisteredClasses().ClassList) {
@@ -712,6 +718,7 @@ extern "C" long GetClassObject(const char16_t* wsName, void** pIntf) {
 
 extern "C" long DestroyObject(void** pIntf) {
   try {
+    lintara::AddinLogAtEntry();
     if (pIntf && *pIntf) {
       auto* object = static_cast<TV8UserObject*>(static_cast<IInitDoneBase*>(*pIntf));
       *pIntf = nullptr;
@@ -724,6 +731,7 @@ extern "C" long DestroyObject(void** pIntf) {
 
 extern "C" const char16_t* GetClassNames() {
   try {
+    lintara::AddinLogAtEntry();
     // Built once and kept for the library's lifetime: a pointer the host
     // holds never dangles. The registrations are complete before any export
     // can be called.

@@ -55,6 +55,9 @@ class Control {
   bool connected = false;
   // Which of ValueOfFieldString / ValueOfFieldInteger was written last.
   bool fieldStringWrittenLast = false;
+  // The next receipt closed is sent electronically, not printed (set by the
+  // 1C-interface control around its closing call).
+  bool electronicReceipt = false;
 
  private:
   static int Idx(P p) { return static_cast<int>(p); }

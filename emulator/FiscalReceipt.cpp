@@ -26,17 +26,28 @@ void PlainFooter(Slip& s, const Device& d) { s.Pair(DateTimeText(d.Now()), u"С�
 
 // Closes a printed document: a fiscal one gets its number and sign from the
 // storage, when the register has one.
-int Finish(Ctx& x, Slip& s, int docType, int64_t total = 0, int operationType = 0, FiscalDoc** out = nullptr) {
+// A document sent electronically is kept for a copy; the tape only says so.
+int Finish(Ctx& x, Slip& s, int docType, int64_t total = 0, int operationType = 0, FiscalDoc** out = nullptr,
+           bool electronic = false) {
+  FiscalDoc* made = nullptr;
   if (Prof(x).hasFN) {
     FiscalDoc& doc = AddDocument(x, docType, total, operationType);
     PutDocument(x, doc);
     s.Footer(*x.dev, doc);
+    made = &doc;
     if (out) *out = &doc;
   } else {
     PlainFooter(s, *x.dev);
   }
   x.w.MarkDirty();
-  return PrintDocument(x, s);
+  if (!electronic) return PrintDocument(x, s);
+  s.Rule(u'=');
+  x.dev->fiscal.lastDocument = s.Lines();
+  Slip note(x);
+  note.Center(u"ЧЕК ОТПРАВЛЕН В ЭЛЕКТРОННОМ ВИДЕ");
+  if (made) note.Pair(u"ФД " + Num(made->number), u"ФП " + SignText(made->fiscalSign));
+  note.Rule(u'=');
+  return PrintLines(x, note.Lines());
 }
 
 // The storage allows a document of the kind to be completed.
@@ -396,6 +407,7 @@ int Close(Ctx& x, const CloseArgs& a) {
       case ReceiptLine::StornoDiscount: s.Pair(u"СТОРНО СКИДКИ", u"=" + Money(l.amount)); break;
       case ReceiptLine::Charge: s.Pair(u"НАДБАВКА", u"=" + Money(l.amount)); break;
       case ReceiptLine::StornoCharge: s.Pair(u"СТОРНО НАДБАВКИ", u"=" + Money(-l.amount)); break;
+      case ReceiptLine::Text: s.Text(l.name); break;
     }
   }
   if (percentDiscount) s.Pair(u"СКИДКА НА ЧЕК", u"=" + Money(-percentDiscount));
@@ -414,7 +426,7 @@ int Close(Ctx& x, const CloseArgs& a) {
   if (!a.absolute && !text.empty()) s.Text(text);
   s.Pair(u"ЧЕК " + Num(f.receiptNumber), u"");
   FiscalDoc* doc = nullptr;
-  code = Finish(x, s, fndoc::Receipt, due, kOperationOf[type], &doc);
+  code = Finish(x, s, fndoc::Receipt, due, kOperationOf[type], &doc, c.electronicReceipt);
   if (doc) doc->receiptNumber = f.receiptNumber;
   d.receiptOpen = false;
   f.lines.clear();

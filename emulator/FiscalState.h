@@ -132,7 +132,8 @@ class DocArchive {
 
 // A line of the receipt being registered. Amounts in kopecks.
 struct ReceiptLine {
-  enum Kind { Item = 0, Storno = 1, Discount = 2, Charge = 3, StornoDiscount = 4, StornoCharge = 5 };
+  // Text: a line printed while the receipt is open, kept in its place.
+  enum Kind { Item = 0, Storno = 1, Discount = 2, Charge = 3, StornoDiscount = 4, StornoCharge = 5, Text = 6 };
   int kind = Item;
   std::u16string name;
   int64_t price = 0;

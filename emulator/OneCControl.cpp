@@ -7,6 +7,9 @@
 #include <ctime>
 #include <pugixml.hpp>
 #include <sstream>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "common/Utf.h"
 #include "driver/Velmor1C30.h"
@@ -99,12 +102,17 @@ pugi::xml_node Root(pugi::xml_document& doc, const char* name) {
   return doc.append_child(name);
 }
 
+// Attributes: texts (UTF-16 or ASCII), whole numbers, and flags through
+// AttrBool only; a text of UTF-16 characters would otherwise be taken for a
+// flag (a pointer converts to bool before it converts to a view).
 void Attr(pugi::xml_node n, const char* name, u16string_view value) {
   n.append_attribute(name) = Utf8(value).c_str();
 }
+void Attr(pugi::xml_node n, const char* name, const char16_t* value) { Attr(n, name, u16string_view(value)); }
 void Attr(pugi::xml_node n, const char* name, const char* value) { n.append_attribute(name) = value; }
 void Attr(pugi::xml_node n, const char* name, int64_t value) { n.append_attribute(name) = std::to_string(value).c_str(); }
-void Attr(pugi::xml_node n, const char* name, bool value) { n.append_attribute(name) = value ? "true" : "false"; }
+void Attr(pugi::xml_node n, const char* name, bool value) = delete;
+void AttrBool(pugi::xml_node n, const char* name, bool value) { n.append_attribute(name) = value ? "true" : "false"; }
 
 std::string IsoDate(double dt) {
   const int64_t secs = std::llround((dt - 25569.0) * 86400.0);
@@ -136,6 +144,49 @@ bool Flag(const pugi::xml_node& n, const char* name) {
 }
 
 int64_t Kop(double rubles) { return std::llround(rubles * 100.0); }
+
+// What the XML reader found wrong, in words of the user.
+const char16_t* XmlProblem(pugi::xml_parse_status status) {
+  switch (status) {
+    case pugi::status_out_of_memory: return u"недостаточно памяти";
+    case pugi::status_unrecognized_tag: return u"неверная разметка после знака «<»";
+    case pugi::status_bad_pi: return u"неверное объявление XML или инструкция обработки";
+    case pugi::status_bad_comment: return u"неверный комментарий";
+    case pugi::status_bad_cdata: return u"неверный раздел CDATA";
+    case pugi::status_bad_doctype: return u"неверное объявление типа документа";
+    case pugi::status_bad_pcdata: return u"неверный текст внутри элемента";
+    case pugi::status_bad_start_element: return u"неверный открывающий тег";
+    case pugi::status_bad_attribute: return u"неверный атрибут";
+    case pugi::status_bad_end_element: return u"неверный закрывающий тег";
+    case pugi::status_end_element_mismatch: return u"закрывающий тег не совпадает с открывающим";
+    case pugi::status_no_document_element: return u"нет корневого элемента";
+    default: return u"текст не является документом XML";
+  }
+}
+
+// Reads an XML text; on a fault `why` is `what` (the start of the refusal,
+// "Пакет чека не прочитан"), the fault and its line and position (in
+// characters, from 1).
+bool LoadXml(pugi::xml_document& doc, u16string_view text, u16string_view what, u16string& why) {
+  const std::string bytes = Utf8(text);
+  const pugi::xml_parse_result res = doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default,
+                                                     pugi::encoding_utf8);
+  if (res) return true;
+  int64_t line = 1, pos = 1;
+  const size_t end = res.offset > 0 ? std::min(static_cast<size_t>(res.offset), bytes.size()) : 0;
+  for (size_t i = 0; i < end; ++i) {
+    const auto ch = static_cast<unsigned char>(bytes[i]);
+    if (ch == '\n') {
+      ++line;
+      pos = 1;
+    } else if ((ch & 0xC0) != 0x80) {
+      ++pos;
+    }
+  }
+  why = u16string(what) + u": " + XmlProblem(res.status) + u" (строка " + Num(line) + u", позиция " + Num(pos) +
+        u")";
+  return false;
+}
 
 }  // namespace
 
@@ -294,11 +345,71 @@ emu::Device* Locate(World& w, const OneCDriver::Settings& s) {
 
 // Runs one operation of the device's main control; a non-zero code fails
 // the method with the register's text.
-#define ONEC_RUN(dev, op)                                                            \
-  do {                                                                               \
-    if (const int code_ = RunOp(*(dev).main, op))                                    \
-      return Fail(code_, (dev).main->S(P::ResultCodeDescription));                   \
+#define ONEC_RUN(dev, op)                                   \
+  do {                                                      \
+    if (const int code_ = RunOp(*(dev).main, op))           \
+      return Refuse(dev, code_);                            \
   } while (0)
+
+namespace {
+
+constexpr const char16_t* kNotRegistered =
+    u"ФН не зарегистрирован: сначала зарегистрируйте ККТ (ОперацияФН, тип операции 1)";
+
+// Whether the register has a fiscal storage that is not registered yet.
+bool Unregistered(const emu::Device& dev) {
+  return dev.profile->hasFN && (dev.fnLifeState == fnlife::Setup || dev.fnLifeState == fnlife::Ready);
+}
+
+// The width of a text field of the register's table, 0 when there is none.
+size_t FieldWidth(const emu::Device& dev, int table, int field) {
+  const TableDef* t = dev.profile->Table(table);
+  if (!t || field < 1 || static_cast<size_t>(field) > t->fields.size()) return 0;
+  const FieldDef& f = t->fields[static_cast<size_t>(field) - 1];
+  return f.isString ? static_cast<size_t>(f.size) : 0;
+}
+
+}  // namespace
+
+bool OneCDriver::Refuse(Device& d, int code) {
+  u16string text = d.main->S(P::ResultCodeDescription);
+  if (code == fiscal::code::FNState) {
+    // A storage waiting for its registration refuses shifts and receipts
+    // alike; say what to do first.
+    World& w = d.main->TheWorld();
+    World::Session session(w);
+    if (const emu::Device* dev = Locate(w, d.settings); dev && Unregistered(*dev)) text = kNotRegistered;
+  }
+  return Fail(code, text);
+}
+
+// Writes a text into field `field` of row `row` of table `table`, cut to the
+// field's width.
+bool OneCDriver::WriteText(Device& d, int table, int row, int field, u16string text) {
+  size_t width = 0;
+  {
+    World& w = d.main->TheWorld();
+    World::Session session(w);
+    if (const emu::Device* dev = Locate(w, d.settings)) width = FieldWidth(*dev, table, field);
+  }
+  if (!width) return true;  // the model keeps no such text
+  if (text.size() > width) text.resize(width);
+  Control& m = *d.main;
+  m.Set(P::TableNumber, table);
+  m.Set(P::RowNumber, row);
+  m.Set(P::FieldNumber, field);
+  m.SetStr(P::ValueOfFieldString, text);
+  m.fieldStringWrittenLast = true;
+  ONEC_RUN(d, Op::WriteTable);
+  return true;
+}
+
+// The cashier of the operator the password logs in: the register prints the
+// name from its table of operators.
+bool OneCDriver::SetCashier(Device& d, const u16string& name) {
+  if (name.empty()) return true;
+  return WriteText(d, 2, d.main->I(P::OperatorNumber), 2, name);
+}
 
 bool OneCDriver::Connect(const Settings& s, std::unique_ptr<Device>& out, u16string* description) {
   if (s.connectionType != 0 && s.connectionType != 6)
@@ -430,11 +541,7 @@ u16string SettingsTable(const OneCDriver::Settings& s) {
 bool ReadConnectionParameters(u16string_view text, OneCDriver::Settings& s, u16string& why) {
   if (text.empty()) return true;
   pugi::xml_document doc;
-  const auto res = doc.load_string(Utf8(text).c_str());
-  if (!res) {
-    why = u"Параметры подключения не прочитаны: " + U16(res.description());
-    return false;
-  }
+  if (!LoadXml(doc, text, u"Параметры подключения не прочитаны", why)) return false;
   for (auto p : doc.document_element().select_nodes(".//Parameter")) {
     const pugi::xml_node n = p.node();
     if (!n.attribute("Name")) continue;
@@ -451,13 +558,13 @@ bool OneCDriver::GetDescription(Call& c) {
   Attr(root, "Name", kDriverName);
   Attr(root, "Description", kDriverName);
   Attr(root, "EquipmentType", "KKT");
-  Attr(root, "IntegrationComponent", false);
-  Attr(root, "MainDriverInstalled", true);
+  AttrBool(root, "IntegrationComponent", false);
+  AttrBool(root, "MainDriverInstalled", true);
   Attr(root, "DriverVersion", "4.13.0.594");
   Attr(root, "IntegrationComponentVersion", "4.13.0.594");
-  Attr(root, "IsEmulator", true);
-  Attr(root, "LocalizationSupported", false);
-  Attr(root, "AutoSetup", true);
+  AttrBool(root, "IsEmulator", true);
+  AttrBool(root, "LocalizationSupported", false);
+  AttrBool(root, "AutoSetup", true);
   c.Out(0, XmlText(doc));
   return true;
 }
@@ -595,9 +702,8 @@ bool OneCDriver::EquipmentAutoSetup(Call& c) {
 
 bool OneCDriver::SetApplicationInformation(Call& c) {
   pugi::xml_document doc;
-  const auto res = doc.load_string(Utf8(c.Text(0)).c_str());
-  if (!res || !doc.document_element())
-    return Fail(kBadData, u"Сведения о приложении не прочитаны: " + U16(res ? "нет элемента" : res.description()));
+  u16string why;
+  if (!LoadXml(doc, c.Text(0), u"Сведения о приложении не прочитаны", why)) return Fail(kBadData, why);
   appName_ = U16(doc.document_element().attribute("ApplicationName").value());
   return true;
 }
@@ -633,9 +739,9 @@ constexpr int kCheckTypeOf[5] = {-1, 0, 2, 1, 3};
 void StatusAttributes(pugi::xml_node p, const emu::Device& d) {
   const FiscalState& f = d.fiscal;
   Attr(p, "ShiftNumber", static_cast<int64_t>(fiscal::CurrentShift(d)));
-  // The receipts of the open shift; a closed shift has none yet, and the
-  // closing number is the last receipt of the shift closed.
-  Attr(p, "CheckNumber", static_cast<int64_t>(d.sessionOpen ? f.receiptNumber : 0));
+  // CheckNumber: the last fiscal document's number; ShiftClosingCheckNumber:
+  // the last receipt of the open shift, or of the shift closed last.
+  Attr(p, "CheckNumber", static_cast<int64_t>(f.docs.empty() ? d.documentNumber : f.docs.back().number));
   Attr(p, "ShiftClosingCheckNumber", static_cast<int64_t>(f.receiptNumber));
   Attr(p, "DateTime", IsoDate(d.Now()).c_str());
   const int mode = d.Mode();
@@ -645,9 +751,9 @@ void StatusAttributes(pugi::xml_node p, const emu::Device& d) {
   const FiscalDoc* first = FirstUnsent(f);
   Attr(p, "BacklogDocumentFirstNumber", static_cast<int64_t>(first ? first->number : 0));
   Attr(p, "BacklogDocumentFirstDateTime", first ? IsoDate(first->dateTime).c_str() : "");
-  Attr(p, "FNError", false);
-  Attr(p, "FNOverflow", false);
-  Attr(p, "FNFail", f.registrations.size() >= static_cast<size_t>(fiscal::kMaxRegistrations));
+  AttrBool(p, "FNError", false);
+  AttrBool(p, "FNOverflow", false);
+  AttrBool(p, "FNFail", f.registrations.size() >= static_cast<size_t>(fiscal::kMaxRegistrations));
   Attr(p, "FNValidityDate", d.profile->hasFN ? IsoDate(f.expiry).c_str() : "");
   for (int op = 1; op <= 4; ++op) {
     const int t = kCheckTypeOf[op];
@@ -680,12 +786,12 @@ namespace {
 // Reads InputParameters; false when the text is given but is no XML.
 bool ReadInput(u16string_view text, pugi::xml_document& doc, u16string& why) {
   if (text.empty()) return true;
-  const auto res = doc.load_string(Utf8(text).c_str());
-  if (!res) {
-    why = u"Входные параметры не прочитаны: " + U16(res.description());
-    return false;
-  }
-  return true;
+  return LoadXml(doc, text, u"Входные параметры не прочитаны", why);
+}
+
+// The cashier named in InputParameters, empty when none is.
+u16string CashierOf(const pugi::xml_document& in) {
+  return U16(in.child("InputParameters").child("Parameters").attribute("CashierName").value());
 }
 
 }  // namespace
@@ -696,6 +802,7 @@ bool OneCDriver::ShiftOperation(Call& c, int op, bool output) {
   pugi::xml_document in;
   u16string why;
   if (!ReadInput(c.Text(1), in, why)) return Fail(kBadData, why);
+  if (static_cast<Op>(op) != Op::GetShortECRStatus && !SetCashier(*d, CashierOf(in))) return false;
   ONEC_RUN(*d, static_cast<Op>(op));
   return output ? StatusOut(*d, c, 2) : true;
 }
@@ -713,6 +820,7 @@ bool OneCDriver::ReportCurrentStatusOfSettlements(Call& c) {
   pugi::xml_document in;
   u16string why;
   if (!ReadInput(c.Text(1), in, why)) return Fail(kBadData, why);
+  if (!SetCashier(*d, CashierOf(in))) return false;
   ONEC_RUN(*d, Op::FNBeginCalculationStateReport);
   if (const int code = RunOp(*d->main, Op::FNBuildCalculationStateReport)) {
     const u16string text = d->main->S(P::ResultCodeDescription);
@@ -731,6 +839,7 @@ bool OneCDriver::CashInOutcome(Call& c) {
   const double amount = c.Dbl(2);
   const int64_t kop = std::isfinite(amount) && std::fabs(amount) < 1e12 ? Kop(amount) : 0;
   if (kop == 0) return Fail(kBadData, u"Неверная сумма внесения или выплаты");
+  if (!SetCashier(*d, CashierOf(in))) return false;
   d->main->Set(P::Summ1, std::llabs(kop) * 100);
   ONEC_RUN(*d, kop > 0 ? Op::CashIncome : Op::CashOutcome);
   return true;
@@ -756,10 +865,52 @@ bool OneCDriver::GetLineLength(Call& c) {
   return true;
 }
 
+// A copy of the receipt whose fiscal document has the number given: when it
+// is the last document printed it is repeated as it stands, otherwise it is
+// printed from its record in the storage's archive.
 bool OneCDriver::PrintCheckCopy(Call& c) {
   Device* d = Find(c, 0);
   if (!d) return false;
-  ONEC_RUN(*d, Op::RepeatDocument);
+  const u16string text = c.Text(1);
+  int number = 0;
+  if (!ParseIntText(text, number) || number < 1)
+    return Fail(kBadData, u"Неверный номер чека для копии: \"" + text + u"\"");
+  std::vector<u16string> copy;
+  bool last = false;
+  {
+    World& w = d->main->TheWorld();
+    World::Session session(w);
+    const emu::Device* dev = Locate(w, d->settings);
+    if (!dev) return Fail(rc::NoLink, ResultText(rc::NoLink));
+    const FiscalDoc* doc = nullptr;
+    for (const FiscalDoc& each : dev->fiscal.docs)
+      if (each.number == number) doc = &each;
+    if (!doc || doc->type != fndoc::Receipt)
+      return Fail(fiscal::code::FNNoData, u"Нет чека с номером " + Num(number));
+    // The last document printed is this receipt when it carries its number
+    // and sign.
+    const u16string number = u"ФД " + Num(doc->number) + u" ";
+    const u16string sign = u"ФП " + fiscal::SignText(doc->fiscalSign);
+    for (const u16string& line : dev->fiscal.lastDocument)
+      if (line.starts_with(number) && line.ends_with(sign)) last = true;
+    if (!last) {
+      const char16_t* const titles[5] = {u"", u"ПРИХОД", u"ВОЗВРАТ ПРИХОДА", u"РАСХОД", u"ВОЗВРАТ РАСХОДА"};
+      copy = {u"КОПИЯ",
+              u"КАССОВЫЙ ЧЕК",
+              doc->operationType >= 1 && doc->operationType <= 4 ? titles[doc->operationType] : u"",
+              u"ИТОГ =" + fiscal::Money(doc->total),
+              u"ЧЕК " + Num(doc->receiptNumber) + u" СМЕНА " + Num(doc->sessionNumber),
+              u"ФД " + Num(doc->number) + u" ФП " + fiscal::SignText(doc->fiscalSign)};
+    }
+  }
+  if (last) {
+    ONEC_RUN(*d, Op::RepeatDocument);
+    return true;
+  }
+  for (const u16string& line : copy) {
+    d->main->SetStr(P::StringForPrinting, line);
+    ONEC_RUN(*d, Op::PrintStringWithWrap);
+  }
   return true;
 }
 
@@ -767,8 +918,8 @@ bool OneCDriver::PrintTextDocument(Call& c) {
   Device* d = Find(c, 0);
   if (!d) return false;
   pugi::xml_document doc;
-  const auto res = doc.load_string(Utf8(c.Text(1)).c_str());
-  if (!res) return Fail(kBadData, u"Документ не прочитан: " + U16(res.description()));
+  u16string why;
+  if (!LoadXml(doc, c.Text(1), u"Документ не прочитан", why)) return Fail(kBadData, why);
   const pugi::xml_node positions = doc.child("Document").child("Positions");
   if (!positions) return Fail(kBadData, u"В документе нет элемента Document/Positions");
   std::vector<u16string> lines;
@@ -791,6 +942,59 @@ bool OneCDriver::PrintTextDocument(Call& c) {
 
 // ------------------------------------------------------------ fiscal storage
 
+namespace {
+
+// A number of the storage's table (row 1), 0 when the model has none.
+int64_t FsInt(const emu::Device& d, int field) {
+  const int t = d.profile->fnTable;
+  const FieldValue* v = t ? d.Field(t, 1, field) : nullptr;
+  return v ? v->i : 0;
+}
+
+// The table of the extended work modes: the platform's own layout keeps them
+// in table 13.
+int ExModesTable(const emu::Device& d) { return d.profile->fnTable ? (d.profile->cashCore ? 13 : d.profile->fnTable) : 0; }
+
+// The FFD version the register works in, from its table ("" when it keeps
+// none).
+const char* FfdText(const emu::Device& d) {
+  const FieldValue* v = d.profile->cashCore ? d.Field(10, 1, 4) : d.Field(17, 1, 17);
+  switch (v ? v->i : 0) {
+    case 1: return "1.0";
+    case 2: return "1.05";
+    case 3: return "1.1";
+    case 4: return "1.2";
+  }
+  return "";
+}
+
+// Bits of the agent sign as the standard lists them: "0,3".
+std::string AgentList(int64_t bits) {
+  std::string out;
+  for (int b = 0; b < 8; ++b)
+    if (bits & (int64_t{1} << b)) out += (out.empty() ? "" : ",") + std::to_string(b);
+  return out;
+}
+
+// A comma list of codes 0..max as bits; false on anything else.
+bool CodeBits(std::string_view text, int max, int& bits) {
+  bits = 0;
+  std::string list(text);
+  std::stringstream in(list);
+  for (std::string item; std::getline(in, item, ',');) {
+    item.erase(0, item.find_first_not_of(' '));
+    item.erase(item.find_last_not_of(' ') + 1);
+    if (item.empty()) continue;
+    int code = -1;
+    auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), code);
+    if (ec != std::errc() || end != item.data() + item.size() || code < 0 || code > max) return false;
+    bits |= 1 << code;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool OneCDriver::GetDataKKT(Call& c) {
   Device* d = Find(c, 0);
   if (!d) return false;
@@ -807,9 +1011,9 @@ bool OneCDriver::GetDataKKT(Call& c) {
     Attr(p, "KKTNumber", r ? r->rnm : u"");
     Attr(p, "KKTSerialNumber", dev->serial);
     Attr(p, "FirmwareVersion", dev->profile->softVersion);
-    Attr(p, "Fiscal", dev->fnLifeState == fnlife::Fiscal);
-    Attr(p, "FFDVersionFN", "1.2");
-    Attr(p, "FFDVersionKKT", "1.2");
+    AttrBool(p, "Fiscal", dev->fnLifeState == fnlife::Fiscal);
+    Attr(p, "FFDVersionFN", FfdText(*dev));
+    Attr(p, "FFDVersionKKT", FfdText(*dev));
     Attr(p, "FNSerialNumber", dev->fnSerial);
     Attr(p, "DocumentNumber", static_cast<int64_t>(r ? r->documentNumber : 0));
     const FiscalDoc* rd = r ? f.docs.Find(r->documentNumber) : nullptr;
@@ -823,14 +1027,25 @@ bool OneCDriver::GetDataKKT(Call& c) {
       if (r && (r->taxType & (1 << b))) systems += (systems.empty() ? "" : ",") + std::to_string(b);
     Attr(p, "TaxationSystems", systems.c_str());
     const int mode = r ? r->workMode : 0;
-    Attr(p, "IsEncrypted", (mode & 1) != 0);
-    Attr(p, "IsOffline", (mode & 2) != 0);
-    Attr(p, "IsAutomatic", (mode & 4) != 0);
-    Attr(p, "IsService", (mode & 8) != 0);
-    Attr(p, "BSOSing", (mode & 16) != 0);
-    Attr(p, "IsOnlineOnly", (mode & 32) != 0);
+    AttrBool(p, "IsEncrypted", (mode & 1) != 0);
+    AttrBool(p, "IsOffline", (mode & 2) != 0);
+    AttrBool(p, "IsAutomatic", (mode & 4) != 0);
+    AttrBool(p, "IsService", (mode & 8) != 0);
+    AttrBool(p, "BSOSing", (mode & 16) != 0);
+    AttrBool(p, "IsOnlineOnly", (mode & 32) != 0);
     Attr(p, "OFDCompany", fiscal::FsText(*dev, 10));
     Attr(p, "OFDCompanyINN", r ? r->innOfd : u"");
+    // What the registration was given beside the work modes.
+    const int tex = ExModesTable(*dev);
+    const FieldValue* exField = tex ? dev->Field(tex, 1, 21) : nullptr;
+    const int64_t ex = r ? r->workModeEx : exField ? exField->i : 0;
+    AttrBool(p, "IsExcisable", (ex & 1) != 0);
+    AttrBool(p, "IsGambling", (ex & 2) != 0);
+    AttrBool(p, "IsLottery", (ex & 4) != 0);
+    AttrBool(p, "IsMarking", (ex & 16) != 0);
+    Attr(p, "AgentTypes", AgentList(FsInt(*dev, 16)).c_str());
+    Attr(p, "SenderEmail", fiscal::FsText(*dev, 15));
+    Attr(p, "FNSURL", fiscal::FsText(*dev, 13));
   }
   c.Out(1, XmlText(doc));
   return true;
@@ -842,8 +1057,8 @@ bool OneCDriver::OperationFN(Call& c) {
   const int type = c.Int(1);
   if (type < 1 || type > 3) return Fail(kBadData, u"Неверный тип операции с ФН: " + Num(type));
   pugi::xml_document doc;
-  const auto res = doc.load_string(Utf8(c.Text(2)).c_str());
-  if (!res) return Fail(kBadData, u"Параметры фискализации не прочитаны: " + U16(res.description()));
+  u16string why;
+  if (!LoadXml(doc, c.Text(2), u"Параметры фискализации не прочитаны", why)) return Fail(kBadData, why);
   pugi::xml_node p = doc.child("ParametersFiscal");
   if (!p) p = doc.child("Parameters");
   if (!p) return Fail(kBadData, u"В параметрах фискализации нет элемента ParametersFiscal");
@@ -857,20 +1072,17 @@ bool OneCDriver::OperationFN(Call& c) {
     }
     return true;
   }
-  // Taxation systems: a comma list of codes 0..5.
+  // Taxation systems and agent signs: comma lists of codes.
   int taxType = 0;
-  std::stringstream list(p.attribute("TaxationSystems").value());
-  for (std::string item; std::getline(list, item, ',');) {
-    item.erase(0, item.find_first_not_of(' '));
-    item.erase(item.find_last_not_of(' ') + 1);
-    if (item.empty()) continue;
-    int code = -1;
-    auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), code);
-    if (ec != std::errc() || end != item.data() + item.size() || code < 0 || code > 5)
-      return Fail(kBadData, u"Неверная система налогообложения: " + U16(item));
-    taxType |= 1 << code;
-  }
+  if (!CodeBits(p.attribute("TaxationSystems").value(), 5, taxType))
+    return Fail(kBadData, u"Неверная система налогообложения (TaxationSystems): \"" +
+                              U16(p.attribute("TaxationSystems").value()) + u"\"");
   if (!taxType) return Fail(kBadData, u"Не задана система налогообложения (TaxationSystems)");
+  int agents = 0;
+  if (!CodeBits(p.attribute("AgentTypes").value(), 7, agents))
+    return Fail(kBadData, u"Неверные признаки агента (AgentTypes): \"" + U16(p.attribute("AgentTypes").value()) + u"\"");
+  const bool excise = Flag(p, "IsExcisable"), gambling = Flag(p, "IsGambling"), lottery = Flag(p, "IsLottery");
+  const int workModeEx = (excise ? 1 : 0) | (gambling ? 2 : 0) | (lottery ? 4 : 0) | (Flag(p, "IsMarking") ? 16 : 0);
   const int workMode = (Flag(p, "IsEncrypted") ? 1 : 0) | (Flag(p, "IsOffline") ? 2 : 0) |
                        (Flag(p, "IsAutomatic") ? 4 : 0) | (Flag(p, "IsService") ? 8 : 0) |
                        (Flag(p, "BSOSing") ? 16 : 0) | (Flag(p, "IsOnlineOnly") ? 32 : 0);
@@ -888,25 +1100,38 @@ bool OneCDriver::OperationFN(Call& c) {
   m.Set(P::RegistrationReasonCode, reason);
   // The registration's texts go to the register's table before the report
   // prints them.
-  int fsTable = 0;
+  // The registration's texts and flags go to the register's table before
+  // the report takes them.
+  int fsTable = 0, exTable = 0;
   {
     World& w = m.TheWorld();
     World::Session session(w);
-    if (const emu::Device* dev = Locate(w, d->settings)) fsTable = dev->profile->fnTable;
+    if (const emu::Device* dev = Locate(w, d->settings)) {
+      fsTable = dev->profile->fnTable;
+      exTable = ExModesTable(*dev);
+    }
   }
   if (fsTable) {
-    const std::pair<const char*, int> texts[] = {
-        {"CompanyName", 7}, {"SaleAddress", 9}, {"OFDCompany", 10}, {"OFDCompanyINN", 12}, {"SaleLocation", 14}};
+    const std::pair<const char*, int> texts[] = {{"CompanyName", 7},  {"CashierName", 8},   {"SaleAddress", 9},
+                                                 {"OFDCompany", 10},  {"OFDCompanyINN", 12}, {"FNSURL", 13},
+                                                 {"SaleLocation", 14}, {"SenderEmail", 15}};
     for (const auto& [attr, field] : texts) {
       if (!p.attribute(attr)) continue;
-      m.Set(P::TableNumber, fsTable);
+      if (!WriteText(*d, fsTable, 1, field, U16(p.attribute(attr).value()))) return false;
+    }
+    const std::tuple<int, int, int> numbers[] = {{fsTable, 16, agents},     {fsTable, 18, lottery ? 1 : 0},
+                                                 {fsTable, 19, gambling ? 1 : 0}, {fsTable, 20, excise ? 1 : 0},
+                                                 {exTable, 21, workModeEx}};
+    for (const auto& [table, field, value] : numbers) {
+      m.Set(P::TableNumber, table);
       m.Set(P::RowNumber, 1);
       m.Set(P::FieldNumber, field);
-      m.SetStr(P::ValueOfFieldString, U16(p.attribute(attr).value()));
-      m.fieldStringWrittenLast = true;
+      m.Set(P::ValueOfFieldInteger, value);
+      m.fieldStringWrittenLast = false;
       ONEC_RUN(*d, Op::WriteTable);
     }
   }
+  if (!SetCashier(*d, U16(p.attribute("CashierName").value()))) return false;
   ONEC_RUN(*d, type == 1 ? Op::FNBuildRegistrationReport : Op::FNBuildReregistrationReport);
   return true;
 }
@@ -927,6 +1152,7 @@ struct Line {
 
 struct Package {
   int operationType = 1;
+  u16string cashier;
   std::vector<Line> lines;
   int64_t total = 0;
   int64_t pays[5] = {};  // cash, electronic, prepayment, postpayment, barter
@@ -949,11 +1175,7 @@ int TaxRow(std::string rate) {
 // well-formed or does not add up.
 bool ReadPackage(u16string_view text, bool correction, Package& pkg, u16string& why) {
   pugi::xml_document doc;
-  const auto res = doc.load_string(Utf8(text).c_str());
-  if (!res) {
-    why = u"Пакет чека не прочитан: " + U16(res.description()) + u" (позиция " + Num(res.offset) + u")";
-    return false;
-  }
+  if (!LoadXml(doc, text, u"Пакет чека не прочитан", why)) return false;
   const pugi::xml_node root = doc.child("CheckPackage");
   if (!root) {
     why = u"В пакете чека нет элемента CheckPackage";
@@ -966,6 +1188,7 @@ bool ReadPackage(u16string_view text, bool correction, Package& pkg, u16string& 
     return false;
   }
   pkg.operationType = static_cast<int>(v);
+  pkg.cashier = U16(params.attribute("CashierName").value());
   if (correction && !params.child("CorrectionData")) {
     why = u"В чеке коррекции нет данных коррекции (CorrectionData)";
     return false;
@@ -1063,6 +1286,7 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
   Package pkg;
   u16string why;
   if (!ReadPackage(c.Text(2), correction, pkg, why)) return Fail(kBadData, why);
+  const bool electronically = c.Bool(1);
   Control& m = *d->main;
   ONEC_RUN(*d, Op::GetShortECRStatus);
   {
@@ -1071,9 +1295,11 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
     World::Session session(w);
     const emu::Device* dev = Locate(w, d->settings);
     if (!dev) return Fail(rc::NoLink, ResultText(rc::NoLink));
+    if (Unregistered(*dev)) return Fail(fiscal::code::FNState, kNotRegistered);
     if (!dev->sessionOpen) return Fail(fiscal::code::ShiftClosed, ResultText(fiscal::code::ShiftClosed));
     if (dev->Mode() == 3) return Fail(rc::Shift24Over, ResultText(rc::Shift24Over));
   }
+  if (!SetCashier(*d, pkg.cashier)) return false;
   const int checkType = kCheckTypeOf[pkg.operationType];
   const Op itemOp[4] = {Op::Sale, Op::Buy, Op::ReturnSale, Op::ReturnBuy};
   if (correction) {
@@ -1088,11 +1314,19 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
     RunOp(m, Op::CancelCheck);
     return Fail(code, text);
   };
+  auto print = [&](const u16string& text) {
+    m.SetStr(P::StringForPrinting, text);
+    return RunOp(m, Op::PrintStringWithWrap);
+  };
+  // The lines of the package in their order; text and barcodes are printed
+  // inside the receipt where they stand.
+  if (!pkg.cashier.empty()) {
+    if (const int code = print(u"КАССИР " + pkg.cashier)) return refuse(code);
+  }
   for (const Line& l : pkg.lines) {
     int code = 0;
     if (l.kind != Line::Item) {
-      m.SetStr(P::StringForPrinting, l.name);
-      code = RunOp(m, Op::PrintStringWithWrap);
+      code = print(l.name);
     } else {
       m.SetStr(P::StringForPrinting, l.name);
       m.SetDouble(P::Quantity, l.quantity);
@@ -1123,8 +1357,14 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
   m.Set(summs[15], pkg.pays[4] * 100);
   m.SetDouble(P::DiscountOnCheck, 0);
   m.SetStr(P::StringForPrinting, u"");
-  if (const int code = RunOp(m, Op::CloseCheckEx)) return refuse(code);
+  m.electronicReceipt = electronically;
+  const int closed = RunOp(m, Op::CloseCheckEx);
+  m.electronicReceipt = false;
+  if (closed) return refuse(closed);
 
+  // The receipt's numbers as the standard's consumers read them: CheckNumber
+  // is its fiscal document's number, ShiftClosingCheckNumber its number in
+  // the shift.
   pugi::xml_document doc;
   auto root = Root(doc, "DocumentOutputParameters");
   auto p = root.append_child("Parameters");
@@ -1133,12 +1373,11 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
     World::Session session(w);
     const emu::Device* dev = Locate(w, d->settings);
     if (!dev) return Fail(rc::NoLink, ResultText(rc::NoLink));
-    Attr(p, "ShiftNumber", static_cast<int64_t>(fiscal::CurrentShift(*dev)));
-    Attr(p, "CheckNumber", static_cast<int64_t>(dev->fiscal.receiptNumber));
-    Attr(p, "ShiftClosingCheckNumber", static_cast<int64_t>(dev->fiscal.receiptNumber));
     const FiscalDoc* last = dev->fiscal.docs.empty() ? nullptr : &dev->fiscal.docs.back();
     const bool signedDoc = last && last->type == fndoc::Receipt;
-    Attr(p, "FiscalDocumentNumber", static_cast<int64_t>(signedDoc ? last->number : 0));
+    Attr(p, "ShiftNumber", static_cast<int64_t>(fiscal::CurrentShift(*dev)));
+    Attr(p, "CheckNumber", static_cast<int64_t>(signedDoc ? last->number : dev->documentNumber));
+    Attr(p, "ShiftClosingCheckNumber", static_cast<int64_t>(dev->fiscal.receiptNumber));
     Attr(p, "FiscalSign", signedDoc ? fiscal::SignText(last->fiscalSign) : u"");
     Attr(p, "AddressSiteInspections", "www.nalog.gov.ru");
     Attr(p, "DateTime", IsoDate(signedDoc ? last->dateTime : dev->Now()).c_str());
@@ -1210,8 +1449,8 @@ bool OneCDriver::RequestKM(Call& c) {
   if (!d) return false;
   if (!d->kmSession) return Fail(kBadData, u"Сессия проверки кодов маркировки не открыта");
   pugi::xml_document doc;
-  const auto res = doc.load_string(Utf8(c.Text(1)).c_str());
-  if (!res) return Fail(kBadData, u"Запрос кода маркировки не прочитан: " + U16(res.description()));
+  u16string why;
+  if (!LoadXml(doc, c.Text(1), u"Запрос кода маркировки не прочитан", why)) return Fail(kBadData, why);
   const pugi::xml_node r = doc.child("RequestKM");
   const u16string guid = U16(r.attribute("GUID").value());
   if (!r || guid.empty()) return Fail(kBadData, u"В запросе нет GUID");
@@ -1223,8 +1462,8 @@ bool OneCDriver::RequestKM(Call& c) {
   d->kmPending = guid;
   pugi::xml_document out;
   auto rr = Root(out, "RequestKMResult");
-  Attr(rr, "Checking", true);
-  Attr(rr, "CheckingResult", true);
+  AttrBool(rr, "Checking", true);
+  AttrBool(rr, "CheckingResult", true);
   c.Out(2, XmlText(out));
   return true;
 }
@@ -1239,7 +1478,7 @@ bool OneCDriver::GetProcessingKMResult(Call& c) {
   pugi::xml_document out;
   auto r = Root(out, "ProcessingKMResult");
   Attr(r, "GUID", d->kmPending);
-  Attr(r, "Result", true);
+  AttrBool(r, "Result", true);
   Attr(r, "ResultCode", int64_t{0});
   Attr(r, "StatusInfo", int64_t{1});
   Attr(r, "HandleCode", int64_t{0});

@@ -101,6 +101,11 @@ class OneCDriver {
 
  private:
   Device* Find(Call& c, int arg);
+  // Fails with the register's code and text (a storage waiting for its
+  // registration says so).
+  bool Refuse(Device& d, int code);
+  bool WriteText(Device& d, int table, int row, int field, std::u16string text);
+  bool SetCashier(Device& d, const std::u16string& name);
   bool Connect(const Settings& s, std::unique_ptr<Device>& out, std::u16string* description);
   bool Receipt(Call& c, bool correction);
   bool ShiftOperation(Call& c, int op, bool output);

@@ -559,10 +559,26 @@ int Print(Ctx& x, std::vector<u16string> lines) {
   return rc::Ok;
 }
 
+// Strings: while a receipt is open they are kept in their place inside it
+// and printed with it.
+int PrintText(Ctx& x, std::vector<u16string> lines) {
+  if (!x.dev->receiptOpen) return Print(x, std::move(lines));
+  for (auto& l : lines) {
+    x.reqData += velmor::Cp1251::FromUnicode(l);
+    ReceiptLine text;
+    text.kind = ReceiptLine::Text;
+    text.name = std::move(l);
+    x.dev->fiscal.lines.push_back(std::move(text));
+  }
+  x.w.MarkDirty();
+  x.dev->lastPrintResult = 0;
+  return rc::Ok;
+}
+
 int PrintString(Ctx& x) {
   const u16string s = x.c.S(P::StringForPrinting);
   const size_t width = static_cast<size_t>(Prof(x).LineWidth(1));
-  return Print(x, {Printable(s.substr(0, width))});
+  return PrintText(x, {Printable(s.substr(0, width))});
 }
 
 int PrintStringWithFont(Ctx& x) {
@@ -572,7 +588,7 @@ int PrintStringWithFont(Ctx& x) {
   const u16string s = x.c.S(P::StringForPrinting);
   const size_t width = static_cast<size_t>(Prof(x).LineWidth(font));
   x.reqData = Le(font, 1);
-  return Print(x, {Printable(s.substr(0, width))});
+  return PrintText(x, {Printable(s.substr(0, width))});
 }
 
 int PrintStringWithWrap(Ctx& x) {
@@ -592,7 +608,7 @@ int PrintStringWithWrap(Ctx& x) {
     if (s[end] == u'\r' && i < s.size() && s[i] == u'\n') ++i;
     if (i >= s.size()) break;
   }
-  return Print(x, std::move(lines));
+  return PrintText(x, std::move(lines));
 }
 
 int PrintLine(Ctx& x) {

@@ -1,6 +1,8 @@
 // A call of a registered function as the host makes it (two text parameters,
 // a Boolean result, through the component's table in the loaded add-in)
-// against a direct C++ call of the same handler in this process.
+// against a direct C++ call of the same handler in this process, and the
+// same call of a handler that does nothing: the binding's own cost beside
+// the handler's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +15,9 @@
 
 namespace {
 
-void HostRoundTrip(benchmark::State& state) {
+// The host's call of function `name` with two texts; `equal`: the result
+// must be true.
+void HostCall(benchmark::State& state, const char16_t* name, bool equal) {
   setenv("LINTARA_LOG_FILE", "off", 1);
   testhost::Library lib(LINTARA_PROBE_LIB);
   testhost::TrackingMemory memory;
@@ -21,18 +25,24 @@ void HostRoundTrip(benchmark::State& state) {
   testhost::Component c(lib, u"LintaraProbe");
   c.Init(&connection);
   c.SetMemManager(&memory);
-  const long n = c.FindMethod(u"Equal");
+  const long n = c.FindMethod(name);
   testhost::Params params(memory, testhost::Ownership::RecordOwns);
   params.AddText(u"Касса номер один");
   params.AddText(u"Касса номер один");
   testhost::Variant ret;
+  bool ok = false;
   for (auto _ : state) {
-    bool ok = c.CallAsFunc(n, &ret, params.data(), params.size());
+    ok = c.CallAsFunc(n, &ret, params.data(), params.size());
     benchmark::DoNotOptimize(ok);
     benchmark::DoNotOptimize(ret);
   }
-  if (!ret.Get<bool>(0)) state.SkipWithError("wrong result");
+  if (!ok || (equal && !ret.Get<bool>(0))) state.SkipWithError("wrong result");
 }
+
+void HostRoundTrip(benchmark::State& state) { HostCall(state, u"Equal", true); }
+
+// The same call of a handler that does nothing.
+void HostRoundTripNoOp(benchmark::State& state) { HostCall(state, u"NoOp", false); }
 
 void DirectCall(benchmark::State& state) {
   probe::TProbeObject object;
@@ -51,6 +61,7 @@ void DirectCall(benchmark::State& state) {
 }
 
 BENCHMARK(HostRoundTrip);
+BENCHMARK(HostRoundTripNoOp);
 BENCHMARK(DirectCall);
 
 // Keeps the time per call of each run for the ratio.
@@ -73,12 +84,15 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const auto host = reporter.ns.find("HostRoundTrip");
+  const auto noop = reporter.ns.find("HostRoundTripNoOp");
   const auto direct = reporter.ns.find("DirectCall");
-  if (host != reporter.ns.end() && direct != reporter.ns.end() && direct->second > 0) {
-    std::cout << "host round trip: " << host->second << " ns per call\n"
-              << "direct call: " << direct->second << " ns per call\n"
-              << "ratio: " << host->second / direct->second << "\n"
-              << (host->second < 2000 ? "within" : "OVER") << " the 2 us budget\n";
-  }
-  return 0;
+  if (host == reporter.ns.end() || noop == reporter.ns.end() || direct == reporter.ns.end() || direct->second <= 0)
+    return 0;  // a filter left rows out
+  const bool within = host->second < 2000;
+  std::cout << "host round trip: " << host->second << " ns per call\n"
+            << "of which the binding (no-op handler): " << noop->second << " ns\n"
+            << "direct call: " << direct->second << " ns per call\n"
+            << "ratio: " << host->second / direct->second << "\n"
+            << (within ? "within" : "OVER") << " the 2 us budget\n";
+  return within ? 0 : 1;
 }

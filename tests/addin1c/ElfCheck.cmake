@@ -1,8 +1,10 @@
-# cmake -DLIB=<path> -DARCH=x64|x86 -DSANITIZE=ON|OFF -P ElfCheck.cmake
-# Checks a built add-in: ELF class and machine, exactly the three entry points
-# exported, and needed libraries from glibc and the loader only (the sanitizer
-# tree also needs the sanitizer runtimes and the shared C++ runtime), and the
-# entry points return as cdecl functions do.
+# cmake -DLIB=<path> -DARCH=x64|x86 -DSANITIZE=ON|OFF [-DEXPORTS=<a;b;c>] [-DFLOOR=2.31] -P ElfCheck.cmake
+# Checks a built add-in (or the driver module): ELF class and machine,
+# exactly its entry points exported (by default the add-in's three), needed
+# libraries from glibc, the loader and libgcc_s only (the sanitizer tree also
+# needs the sanitizer runtimes and the shared C++ runtime), the entry points
+# return as cdecl functions do, and no versioned glibc symbol newer than the
+# floor (the sanitizer tree is not held to it).
 find_program(READELF readelf REQUIRED)
 find_program(OBJDUMP objdump REQUIRED)
 
@@ -56,14 +58,18 @@ foreach(line IN LISTS lines)
     list(APPEND exported ${name})
   endif()
 endforeach()
+if(NOT DEFINED EXPORTS)
+  set(EXPORTS DestroyObject GetClassNames GetClassObject)
+endif()
 list(SORT exported)
-if(NOT exported STREQUAL "DestroyObject;GetClassNames;GetClassObject")
-  list(APPEND failures "exports are '${exported}', not exactly the three entry points")
+list(SORT EXPORTS)
+if(NOT exported STREQUAL "${EXPORTS}")
+  list(APPEND failures "exports are '${exported}', not exactly '${EXPORTS}'")
 endif()
 
 # The entry points return with a plain ret: the caller pops the arguments
 # (cdecl), never the callee (ret $n, as a stdcall entry would).
-foreach(entry GetClassObject GetClassNames DestroyObject)
+foreach(entry IN LISTS EXPORTS)
   execute_process(COMMAND ${OBJDUMP} -d --no-show-raw-insn --disassemble=${entry} ${LIB}
                   OUTPUT_VARIABLE code RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0 OR NOT code MATCHES "[ \t]ret")
@@ -75,7 +81,7 @@ endforeach()
 
 run(dynamic -d)
 string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
-set(allowed "^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|libpthread\\.so\\.0|librt\\.so\\.1|ld-linux-x86-64\\.so\\.2|ld-linux\\.so\\.2)$")
+set(allowed "^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|libpthread\\.so\\.0|librt\\.so\\.1|ld-linux-x86-64\\.so\\.2|ld-linux\\.so\\.2|libgcc_s\\.so\\.1)$")
 if(SANITIZE)
   set(allowed "^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|libpthread\\.so\\.0|librt\\.so\\.1|ld-linux-x86-64\\.so\\.2|ld-linux\\.so\\.2|libasan\\.so\\.[0-9]+|libubsan\\.so\\.[0-9]+|libstdc\\+\\+\\.so\\.6|libgcc_s\\.so\\.1)$")
 endif()
@@ -86,8 +92,47 @@ foreach(entry IN LISTS needed)
   endif()
 endforeach()
 
+# Symbol versions: every glibc version needed at most the floor, printed
+# with the symbols that need it when it is newer. libgcc_s is held to what
+# the oldest supported systems ship (GCC 10's).
+if(NOT DEFINED FLOOR)
+  set(FLOOR 2.31)
+endif()
+set(gcc_floor 7.0.0)
+execute_process(COMMAND ${OBJDUMP} -T ${LIB} OUTPUT_VARIABLE dynsyms RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "objdump -T failed on ${LIB}")
+endif()
+string(REPLACE "\n" ";" dynlines "${dynsyms}")
+set(newest_glibc 0)
+set(offenders "")
+foreach(line IN LISTS dynlines)
+  if(NOT line MATCHES "[ \t]\\(?(GLIBC|GCC|GLIBCXX|CXXABI)_([0-9.]+)\\)?[ \t]+([^ \t]+)$")
+    continue()
+  endif()
+  set(family ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  set(symbol ${CMAKE_MATCH_3})
+  if(version VERSION_GREATER newest_glibc AND family STREQUAL "GLIBC")
+    set(newest_glibc ${version})
+  endif()
+  if(SANITIZE)
+    continue()
+  endif()
+  if((family STREQUAL "GLIBC" AND version VERSION_GREATER FLOOR)
+     OR (family STREQUAL "GCC" AND version VERSION_GREATER gcc_floor)
+     OR family STREQUAL "GLIBCXX" OR family STREQUAL "CXXABI")
+    list(APPEND offenders "${symbol} (${family}_${version})")
+  endif()
+endforeach()
+if(offenders)
+  list(REMOVE_DUPLICATES offenders)
+  string(REPLACE ";" ", " text "${offenders}")
+  list(APPEND failures "needs symbol versions newer than glibc ${FLOOR}: ${text}")
+endif()
+
 if(failures)
   string(REPLACE ";" "\n  " text "${failures}")
   message(FATAL_ERROR "${LIB}:\n  ${text}")
 endif()
-message(STATUS "${LIB}: ${want_class} ${want_machine}; exports ${exported}; needs ${needed}")
+message(STATUS "${LIB}: ${want_class} ${want_machine}; exports ${exported}; needs ${needed}; newest glibc version ${newest_glibc}")

@@ -90,6 +90,8 @@ bool TProbeObject::Recall(PV8Variant Ret, PV8ParamArray, long, TV8AddInDefBase*)
   return V8SetWString(Ret, Stored);
 }
 
+bool TProbeObject::Nothing(PV8Variant, PV8ParamArray, long, TV8AddInDefBase*) { return true; }
+
 bool TProbeObject::Remember(PV8ParamArray Params, long, TV8AddInDefBase*) {
   Stored = V8ToWideString(&Params[0]);
   return true;
@@ -127,6 +129,7 @@ void Register() {
   d.DefParams.AddAString("bytes", 4);
   c.AddFunc(u"Recall", u"Вспомнить", &TProbeObject::Recall, 0);
   c.AddProc(u"Remember", u"Запомнить", &TProbeObject::Remember, 1);
+  c.AddFunc(u"NoOp", u"НичегоНеДелать", &TProbeObject::Nothing, 2);
   c.AddProp(u"Value", u"Значение", true, true, &TProbeObject::Value);
   c.AddProp(u"Broken", u"Сломано", true, false, &TProbeObject::Broken);
   RegisteredClasses().RegisterClass<TProbeTwo>(u"ProbeTwo", ProbeTwoClass);

@@ -24,6 +24,8 @@ class TProbeObject : public lintara::TV8UserObject {
   bool MakeValue(PV8Variant Ret, PV8ParamArray Params, long Count, TV8AddInDefBase* V8);
   // Two texts in, a Boolean out: whether they are equal.
   bool Equal(PV8Variant Ret, PV8ParamArray Params, long Count, TV8AddInDefBase* V8);
+  // Does nothing: what a call costs in the binding alone.
+  bool Nothing(PV8Variant Ret, PV8ParamArray Params, long Count, TV8AddInDefBase* V8);
   bool WriteOut(PV8Variant Ret, PV8ParamArray Params, long Count, TV8AddInDefBase* V8);
   bool Fail(PV8Variant Ret, PV8ParamArray Params, long Count, TV8AddInDefBase* V8);
   bool Count(PV8Variant Ret, PV8ParamArray Params, long Count, TV8AddInDefBase* V8);

@@ -3,10 +3,35 @@
 #   -DLOG=<log file> -DEXPECT=<regex;regex...> [-DLOG_HEX=<hex>]
 #   [-DSTATE=<state folder of the emulated register, emptied first>]
 #   [-DFAIL_CREATE=<classes>] [-DTAPE=<register name> -DTAPE_HEX=<hex;hex...>]
+#   [-DREJECT=<regex>] [-DDEBIAN11=<root maker> -DDEBIAN11_ROOT=<folder> -DDEBIAN11_ARCH=amd64|i386]
 # Every regex must match the output in order and the run must be clean (exit
-# 0); the log (UTF-8) must hold the LOG_HEX bytes, the tape of the
-# register each TAPE_HEX.
+# 0); REJECT must not match it; the log (UTF-8) must hold the LOG_HEX bytes,
+# the tape of the register each TAPE_HEX, in that order. With DEBIAN11 the
+# host runs on the glibc of a Debian 11 root (through that root's loader);
+# when the root cannot be made the run says "SKIP: no Debian 11 root" and
+# does nothing else.
+cmake_policy(VERSION 3.25)
 file(REMOVE ${LOG})
+set(loader "")
+if(DEFINED DEBIAN11)
+  execute_process(COMMAND ${DEBIAN11} ${DEBIAN11_ROOT} ${DEBIAN11_ARCH}
+                  OUTPUT_VARIABLE root_out ERROR_VARIABLE root_err RESULT_VARIABLE root_rc)
+  if(root_rc EQUAL 77)
+    message("${root_out}${root_err}")
+    return()
+  elseif(NOT root_rc EQUAL 0)
+    message(FATAL_ERROR "the Debian 11 root could not be made (${root_rc}): ${root_out}${root_err}")
+  endif()
+  string(STRIP "${root_out}" root_out)
+  string(REPLACE "\n" ";" root_lines "${root_out}")
+  list(GET root_lines 0 root_loader)
+  list(GET root_lines 1 root_libs)
+  if(NOT root_loader MATCHES "/ld-2\\.31\\.so$")
+    message(FATAL_ERROR "the root's loader ${root_loader} is not glibc 2.31's")
+  endif()
+  message("glibc 2.31 of the Debian 11 root: ${root_loader}")
+  set(loader ${root_loader} --library-path ${root_libs})
+endif()
 set(env VELMOR_DRIVER=${DRIVER} LINTARA_LOG_FILE=${LOG})
 if(DEFINED STATE)
   file(REMOVE_RECURSE ${STATE})
@@ -18,7 +43,7 @@ if(DEFINED FAIL_CREATE)
 endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=VELMOR_EMU_SCRIPT --unset=VELMOR_EMU_FRESH_FN ${env}
-          ${HOST} ${LIB} session ${SESSION}
+          ${loader} ${HOST} ${LIB} session ${SESSION}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
@@ -35,6 +60,9 @@ foreach(re IN LISTS EXPECT)
   math(EXPR from "${at} + ${len}")
   string(SUBSTRING "${rest}" ${from} -1 rest)
 endforeach()
+if(DEFINED REJECT AND out MATCHES "${REJECT}")
+  message(FATAL_ERROR "found, but must not be: ${REJECT}")
+endif()
 if(DEFINED TAPE)
   set(tape_file ${STATE}/tape-${TAPE}.txt)
   if(NOT EXISTS ${tape_file})
@@ -43,10 +71,29 @@ if(DEFINED TAPE)
   file(READ ${tape_file} tape HEX)
   foreach(hex IN LISTS TAPE_HEX)
     string(TOLOWER "${hex}" wanted)
-    string(FIND "${tape}" "${wanted}" at)
+    # Bytes, not hex digits: a match starts at an even place.
+    set(from 0)
+    set(at -1)
+    while(TRUE)
+      string(SUBSTRING "${tape}" ${from} -1 rest_tape)
+      string(FIND "${rest_tape}" "${wanted}" found)
+      if(found EQUAL -1)
+        break()
+      endif()
+      math(EXPR pos "${from} + ${found}")
+      math(EXPR odd "${pos} % 2")
+      if(odd EQUAL 0)
+        set(at ${pos})
+        break()
+      endif()
+      math(EXPR from "${pos} + 1")
+    endwhile()
     if(at EQUAL -1)
-      message(FATAL_ERROR "the tape of ${TAPE} lacks the bytes ${hex}")
+      message(FATAL_ERROR "the tape of ${TAPE} lacks the bytes ${hex} (after the ones before it)")
     endif()
+    string(LENGTH "${wanted}" len)
+    math(EXPR next "${at} + ${len}")
+    string(SUBSTRING "${tape}" ${next} -1 tape)
   endforeach()
 endif()
 if(DEFINED LOG_HEX)

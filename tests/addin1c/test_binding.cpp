@@ -70,7 +70,7 @@ TEST_P(SequenceTest, FullSessionLeavesNothingBehind) {
     EXPECT_TRUE(c.RegisterExtensionAs(memory, extension));
     EXPECT_EQ(extension, u"Probe");
     const long n = c.GetNMethods();
-    EXPECT_EQ(n, 14);
+    EXPECT_EQ(n, 15);
     for (long i = 0; i < n; ++i) {
       bool ok = false;
       const std::u16string english = c.GetMethodName(memory, i, 0, &ok);

@@ -212,11 +212,39 @@ TEST_F(FunctionTable, MissingDriverIsReportedAndTriedAgainLater) {
   EXPECT_TRUE(connection.errors.empty());
 }
 
-TEST_F(FunctionTable, OutputTheHostCannotTakeFailsTheCall) {
-  drivers.oneC->ScriptOutput("Open", 0, velmor::OleVariant::FromString(u"1"));
-  memory.failNext = 1;
-  EXPECT_FALSE(Call(u"Open", {"e:"}));
-  EXPECT_THAT(Log(), HasSubstr("[ERROR] TExtention30 Parameter 0 could not be handed to the host\r\n"));
+// The driver has acted when an output cannot be handed over (the host's
+// allocation fails): the call reports what the driver did, with the lost
+// output logged at error level, so 1C does not repeat a fiscal receipt.
+TEST_F(FunctionTable, OutputTheHostCannotTakeLeavesTheCallDone) {
+  struct Case {
+    const char16_t* function;
+    std::vector<std::string> params;
+    size_t out;
+  };
+  const Case cases[] = {
+      {u"ProcessCheck", {"s:1", "b:false", "s:<CheckPackage/>", "e:"}, 3},
+      {u"CloseShift", {"s:1", "s:<InputParameters/>", "e:"}, 2},
+      {u"Open", {"e:"}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string name = velmor::ToUtf8(c.function);
+    SCOPED_TRACE(name);
+    drivers.oneC->ClearJournal();
+    drivers.oneC->ScriptOutput(name, c.out, velmor::OleVariant::FromString(u"<Out/>"));
+    for (V8Variant& v : params) Free(v);
+    Free(ret);
+    params.clear();
+    for (const std::string& f : c.params) params.push_back(HostValue(memory, f));
+    memory.failNext = 1;  // the output's allocation
+    const long n = object->FindMethod(c.function);
+    EXPECT_TRUE(object->CallAsFunc(n, &ret, params.data(), static_cast<long>(params.size())));
+    EXPECT_EQ(Describe(ret), "b:true");
+    EXPECT_EQ(Param(c.out), "e:");
+    EXPECT_THAT(drivers.oneC->Calls(), ::testing::ElementsAre(name));
+    EXPECT_THAT(Log(), HasSubstr("[ERROR] TExtention30 " + name + ": parameter " + std::to_string(c.out) +
+                                     " could not be handed to the host\r\n"));
+  }
+  EXPECT_TRUE(connection.errors.empty());
 }
 
 }  // namespace

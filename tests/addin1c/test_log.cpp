@@ -1,5 +1,6 @@
-// The add-in's log file: off until the first method-name request, then one
-// private file in the user's state folder.
+// The add-in's log file: one private file, in the user's state folder unless
+// LINTARA_LOG_FILE names one; a named file is on from the first entry, the
+// default one from the first method-name request.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "tests/addin1c/TestHost.h"
 
@@ -62,39 +64,63 @@ class LogTest : public ::testing::Test {
   RecordingConnection connection;
 };
 
-TEST_F(LogTest, NothingIsLoggedBeforeTheFirstMethodNameThenEveryLookup) {
-  const fs::path file = dir / "a" / "b" / "addin.log";
-  setenv("LINTARA_LOG_FILE", file.c_str(), 1);
-  Load();
-  Component c(*lib, u"LintaraProbe");
-  ASSERT_TRUE(c.Created());
-  c.Init(&connection);
-  c.SetMemManager(&memory);
-  EXPECT_EQ(c.FindMethod(u"Equal"), 7);
-  EXPECT_FALSE(fs::exists(dir / "a"));
+// A file the user names in LINTARA_LOG_FILE is on from the first entry, so
+// a failure before any method name reaches it; the default file waits for
+// the first method name. From then on every lookup is logged.
+TEST_F(LogTest, NamedFileFromTheFirstEntryDefaultFileFromTheFirstMethodName) {
+  struct Case {
+    const char* name;
+    bool named;  // LINTARA_LOG_FILE, else the state folder
+  };
+  for (const Case& c : {Case{"named file", true}, Case{"default file", false}}) {
+    SCOPED_TRACE(c.name);
+    lib.reset();
+    fs::remove_all(dir / "a");
+    const fs::path file = c.named ? dir / "a" / "b" / "addin.log" : dir / "a" / "lintara" / "lintara.log";
+    if (c.named) {
+      setenv("LINTARA_LOG_FILE", file.c_str(), 1);
+    } else {
+      unsetenv("LINTARA_LOG_FILE");
+      setenv("XDG_STATE_HOME", (dir / "a").c_str(), 1);
+    }
+    const fs::path copy = dir / (std::string("first-") + (c.named ? "named" : "default") + ".so");
+    fs::copy_file(LINTARA_PROBE_LIB, copy);
+    lib = std::make_unique<Library>(copy.string());
+    Component comp(*lib, u"LintaraProbe");
+    ASSERT_TRUE(comp.Created());
+    comp.Init(&connection);
+    comp.SetMemManager(&memory);
+    EXPECT_EQ(comp.FindMethod(u"Equal"), 7);
+    EXPECT_EQ(fs::exists(file), c.named);
 
-  EXPECT_EQ(c.GetMethodName(memory, 3, 0), u"AsText");
-  ASSERT_TRUE(fs::exists(file));
-  EXPECT_EQ(c.FindMethod(u"Равны"), 7);
-  EXPECT_EQ(c.FindMethod(u"Nothing"), -1);
-  bool ok = true;
-  c.GetMethodName(memory, 99, 0, &ok);  // logged, then refused
-  EXPECT_FALSE(ok);
+    EXPECT_EQ(comp.GetMethodName(memory, 3, 0), u"AsText");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(comp.FindMethod(u"Равны"), 7);
+    EXPECT_EQ(comp.FindMethod(u"Nothing at all"), -1);
+    bool ok = true;
+    comp.GetMethodName(memory, 99, 0, &ok);  // logged, then refused
+    EXPECT_FALSE(ok);
 
-  const std::string log = Read(file);
-  const char* lines[] = {"[DEBUG] _GetMethodName 3\r\n", "[DEBUG] _FindMethod: 7\r\n",
-                         "[DEBUG] _FindMethod: -1\r\n", "[DEBUG] _GetMethodName 99\r\n"};
-  size_t at = 0;
-  for (const char* line : lines) {
-    const size_t found = log.find(line, at);
-    EXPECT_NE(found, std::string::npos) << line << " in:\n" << log;
-    if (found != std::string::npos) at = found;
+    const std::string log = Read(file);
+    std::vector<const char*> lines;
+    if (c.named) lines.push_back("[DEBUG] _FindMethod: 7\r\n");
+    for (const char* line : {"[DEBUG] _GetMethodName 3\r\n", "[DEBUG] _FindMethod: 7\r\n",
+                             "[DEBUG] _FindMethod: -1\r\n", "[DEBUG] _GetMethodName 99\r\n"})
+      lines.push_back(line);
+    size_t at = 0;
+    for (const char* line : lines) {
+      const size_t found = log.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << " in:\n" << log;
+      if (found != std::string::npos) at = found + 1;
+    }
+    if (!c.named) {
+      EXPECT_EQ(log.find("_FindMethod: 7"), log.rfind("_FindMethod: 7"))
+          << "the lookup before the log was on is not in it";
+    }
+    EXPECT_EQ(Mode(dir / "a"), 0700u);
+    EXPECT_EQ(Mode(file.parent_path()), 0700u);
+    EXPECT_EQ(Mode(file), 0600u);
   }
-  EXPECT_EQ(log.find("_FindMethod: 7"), log.rfind("_FindMethod: 7"))
-      << "the lookup before the log was on is not in it";
-  EXPECT_EQ(Mode(dir / "a"), 0700u);
-  EXPECT_EQ(Mode(dir / "a" / "b"), 0700u);
-  EXPECT_EQ(Mode(file), 0600u);
 }
 
 TEST_F(LogTest, PathComesFromTheEnvironment) {

@@ -1,7 +1,11 @@
-// The 33 forwarding functions against the recording 1C-interface control:
+// The forwarding functions against the recording 1C-interface control:
 // what reaches the control, what comes back to the host, the adapter's log
 // line, and what a failing status leaves.
 #include "tests/addin1c/AddinFixture.h"
+
+#include <set>
+
+#include "driver/Velmor1C30.h"
 
 namespace addintest {
 namespace {
@@ -108,7 +112,29 @@ class Marshalling : public AddinTest {
   }
 };
 
-TEST_F(Marshalling, CoversTheThirtyThreeForwardingFunctions) { EXPECT_EQ(Cases().size(), 33u); }
+// Every method of the 1C-interface catalogue that a function of the add-in
+// hands to the control has a row above, and every row is such a function:
+// each registered function is called once and the control's record shows
+// whether it forwarded. GetInterfaceRevision, with its own fallback, is
+// tested with the revisions.
+TEST_F(Marshalling, EveryForwardingFunctionOfTheCatalogueHasARow) {
+  std::set<std::string> rows;
+  for (const Case& c : Cases()) rows.insert(velmor::ToUtf8(c.function));
+  std::set<std::string> forwarded;
+  for (const velmor::Method1CInfo& m : velmor::k1CMethods) {
+    const std::string name(m.name);
+    if (name == "GetInterfaceRevision") continue;
+    const std::u16string name16 = velmor::FromUtf8(name);
+    const long n = object->FindMethod(name16.c_str());
+    if (n < 0) continue;
+    drivers.oneC->ClearJournal();
+    Call(name16, std::vector<std::string>(static_cast<size_t>(object->GetNParams(n)), "e:"));
+    for (const std::string& call : drivers.oneC->Calls())
+      if (call == name) forwarded.insert(name);
+  }
+  for (const std::string& name : forwarded) EXPECT_TRUE(rows.count(name)) << name << " is forwarded but has no row";
+  for (const std::string& name : rows) EXPECT_TRUE(forwarded.count(name)) << name << " has a row but is not forwarded";
+}
 
 TEST_F(Marshalling, ForwardsInputsAndHandsBackOutputsAndResult) {
   for (const Case& c : Cases()) {

@@ -91,11 +91,11 @@ class OneCTest : public EmuTest {
     EXPECT_TRUE(D().GetCurrentStatus(id, u"<InputParameters><Parameters/></InputParameters>", out)) << LastError();
     return out;
   }
-  // Registers a receipt; the check number it got, -1 when refused.
+  // Registers a receipt; its number in the shift, -1 when refused.
   int Check(const std::u16string& id, const std::u16string& package) {
     std::u16string out;
     if (!D().ProcessCheck(id, false, package, out)) return -1;
-    return std::stoi(XmlAttr(out, "Parameters", "CheckNumber"));
+    return std::stoi(XmlAttr(out, "Parameters", "ShiftClosingCheckNumber"));
   }
   std::string Tape() const {
     return velmor::ToUtf8(velmor::Cp1251::ToUnicode(ReadFileBytes(Dir() / "tape-com1.txt")));
@@ -211,10 +211,17 @@ TEST_F(OneCTest, ShiftAndCheckNumbers) {
   EXPECT_FALSE(D().OpenShift(id, in, out));  // already open
   EXPECT_EQ(LastCode(), 0x3C);
 
-  EXPECT_EQ(Check(id, pkg), 1);
+  // Fiscal documents: 1 the registration, 2 the shift's opening, then the
+  // receipts. CheckNumber is the fiscal document's number, as the standard's
+  // consumers read it; ShiftClosingCheckNumber the receipt's in the shift.
+  ASSERT_TRUE(D().ProcessCheck(id, false, pkg, out)) << LastError();
+  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "3");
+  EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftClosingCheckNumber"), "1");
+  EXPECT_EQ(XmlAttr(out, "Parameters", "FiscalDocumentNumber"), "<no FiscalDocumentNumber>");
   EXPECT_EQ(Check(id, pkg), 2);
   const std::u16string status = Status(id);
-  EXPECT_EQ(XmlAttr(status, "Parameters", "CheckNumber"), "2");
+  EXPECT_EQ(XmlAttr(status, "Parameters", "CheckNumber"), "4");  // the last fiscal document
+  EXPECT_EQ(XmlAttr(status, "Parameters", "ShiftClosingCheckNumber"), "2");
   EXPECT_EQ(XmlAttr(status, "CountersOperationType1", "CheckCount"), "2");
   EXPECT_EQ(XmlAttr(status, "CountersOperationType1", "TotalChecksAmount"), "201.00");
   EXPECT_EQ(XmlAttr(status, "Parameters", "CashBalance"), "201.00");
@@ -223,7 +230,7 @@ TEST_F(OneCTest, ShiftAndCheckNumbers) {
   ASSERT_TRUE(D().CloseShift(id, in, out)) << LastError();
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftNumber"), "1");
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftState"), "1");
-  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "0");
+  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "5");  // the closing report
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftClosingCheckNumber"), "2");
   EXPECT_FALSE(D().CloseShift(id, in, out));
   EXPECT_EQ(Check(id, pkg), -1);
@@ -250,7 +257,7 @@ TEST_F(OneCTest, ReceiptOutputAndTheMainControlSeeTheSameRegister) {
       "Cash=\"50\" ElectronicPayment=\"51.50\"");
   ASSERT_TRUE(D().ProcessCheck(id, false, pkg, out)) << LastError();
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftNumber"), "1");
-  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "1");
+  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "3");
   EXPECT_EQ(XmlAttr(out, "Parameters", "ShiftClosingCheckNumber"), "1");
   EXPECT_THAT(XmlAttr(out, "Parameters", "FiscalSign"), ::testing::MatchesRegex("[0-9]+"));
   EXPECT_THAT(XmlAttr(out, "Parameters", "DateTime"),
@@ -308,7 +315,7 @@ TEST_F(OneCTest, PackagesThatDoNotAddUpChangeNothing) {
     EXPECT_TRUE(out.empty()) << c.what;
   }
   EXPECT_EQ(Tape(), tapeBefore);
-  EXPECT_EQ(XmlAttr(Status(id), "Parameters", "CheckNumber"), "0");
+  EXPECT_EQ(XmlAttr(Status(id), "Parameters", "ShiftClosingCheckNumber"), "0");
   EXPECT_EQ(Check(id, Package(kMilk, "Cash=\"100.50\"")), 1);  // and the register takes the next one
 }
 
@@ -326,8 +333,6 @@ TEST_F(OneCTest, RefusalsOfTheRegisterReachGetLastError) {
   EXPECT_EQ(Check(id, Package(kMilk, "Cash=\"100.50\"", 2)), -1);
   EXPECT_EQ(LastCode(), 0x46);
   EXPECT_EQ(Check(id, Package(kMilk, "Cash=\"100.50\"")), 1);
-  EXPECT_TRUE(D().PrintCheckCopy(id, u"1")) << LastError();
-  EXPECT_THAT(Tape(), HasSubstr("КОПИЯ"));
   int width = 0;
   EXPECT_TRUE(D().GetLineLength(id, width));
   EXPECT_GT(width, 20);
@@ -348,6 +353,10 @@ TEST_F(OneCTest, FiscalStorageRegistrationAndItsData) {
   EXPECT_EQ(XmlAttr(table, "TableParametersKKT", "KKTSerialNumber"), "0467100000012345");
   std::u16string out;
   EXPECT_FALSE(D().OpenShift(id, u"", out));  // not fiscal yet
+  EXPECT_EQ(LastCode(), 2);
+  EXPECT_THAT(LastError(), HasSubstr("ФН не зарегистрирован: сначала зарегистрируйте ККТ"));
+  EXPECT_EQ(Check(id, Package(kMilk, "Cash=\"200\"")), -1);
+  EXPECT_THAT(LastError(), HasSubstr("сначала зарегистрируйте"));
   EXPECT_FALSE(D().OperationFN(id, 1, u"<ParametersFiscal INN=\"7707083893\"/>"));  // no taxation system
   EXPECT_EQ(LastCode(), -6);
   EXPECT_FALSE(D().OperationFN(id, 1, u"<ParametersFiscal KKTNumber=\"1\" INN=\"7707083893\" TaxationSystems=\"0\"/>"));
@@ -360,6 +369,193 @@ TEST_F(OneCTest, FiscalStorageRegistrationAndItsData) {
   EXPECT_EQ(XmlAttr(table, "TableParametersKKT", "TaxationSystems"), "0");
   EXPECT_THAT(Tape(), HasSubstr("ОТЧЕТ О РЕГИСТРАЦИИ"));
   EXPECT_TRUE(D().OpenShift(id, u"", out)) << LastError();
+}
+
+// 1C shows these texts in its settings form: every caption is a text of its
+// own, never a flag.
+TEST_F(OneCTest, CaptionsCarryTheirTexts) {
+  std::u16string parameters, equipment, description;
+  ASSERT_TRUE(D().GetParameters(parameters));
+  ASSERT_TRUE(D().EquipmentParameters(u"KKT", equipment));
+  ASSERT_TRUE(D().GetDescription(description));
+  for (const std::u16string* xml : {&parameters, &equipment}) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(Narrow(*xml).c_str()));
+    int captions = 0;
+    for (const auto& found : doc.select_nodes("//*[@Caption]")) {
+      const std::string caption = found.node().attribute("Caption").value();
+      EXPECT_NE(caption, "true") << found.node().attribute("Name").value();
+      EXPECT_NE(caption, "false");
+      EXPECT_FALSE(caption.empty());
+      ++captions;
+    }
+    EXPECT_GE(captions, 9);  // a page, a group, the seven settings
+    EXPECT_EQ(XmlAttr(*xml, "Parameter[@Name='BaudRate']", "Caption"), "Скорость обмена, бит/с");
+  }
+  EXPECT_EQ(XmlAttr(description, "DriverDescription", "Name"), "Velmor: эмулятор ККТ");
+  EXPECT_EQ(XmlAttr(description, "DriverDescription", "Description"), "Velmor: эмулятор ККТ");
+  EXPECT_EQ(XmlAttr(description, "DriverDescription", "IsEmulator"), "true");
+}
+
+// Text lines and barcodes of the package are printed inside the receipt,
+// where the package puts them.
+TEST_F(OneCTest, PackageLinesArePrintedInsideTheReceiptInOrder) {
+  const std::u16string id = FiscalDevice();
+  std::u16string out;
+  ASSERT_TRUE(D().OpenShift(id, u"", out));
+  const std::u16string pkg = Package(
+      "<TextString Text=\"Добро пожаловать\"/>" + kMilk +
+          "<Barcode Type=\"EAN13\" ValueBase64=\"NDYwMDAwMDAwMDAwMA==\"/><TextString Text=\"Акция недели\"/>"
+          "<FiscalString Name=\"Хлеб\" Quantity=\"1\" PriceWithDiscount=\"30\" AmountWithDiscount=\"30\"/>",
+      "Cash=\"130.50\"");
+  ASSERT_TRUE(D().ProcessCheck(id, false, pkg, out)) << LastError();
+  const std::string tape = Tape();
+  size_t at = 0;
+  for (const char* line : {"КАССОВЫЙ ЧЕК", "КАССИР Иванов", "Добро пожаловать", "Молоко", "[EAN13]", "Акция недели",
+                           "Хлеб", "ИТОГ", "ФД 3"}) {
+    const size_t found = tape.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " missing or out of order in\n" << tape;
+    at = found;
+  }
+}
+
+TEST_F(OneCTest, CheckCopyPrintsTheReceiptOfTheNumberGiven) {
+  const std::u16string id = FiscalDevice();
+  std::u16string out;
+  ASSERT_TRUE(D().OpenShift(id, u"", out));
+  ASSERT_TRUE(D().ProcessCheck(id, false, Package(kMilk, "Cash=\"100.50\""), out)) << LastError();
+  const std::u16string first = U(XmlAttr(out, "Parameters", "CheckNumber"));
+  const std::string firstSign = XmlAttr(out, "Parameters", "FiscalSign");
+  const std::u16string bread =
+      Package("<FiscalString Name=\"Хлеб\" Quantity=\"1\" PriceWithDiscount=\"30\" AmountWithDiscount=\"30\"/>",
+              "Cash=\"30\"");
+  ASSERT_TRUE(D().ProcessCheck(id, false, bread, out)) << LastError();
+  const std::u16string second = U(XmlAttr(out, "Parameters", "CheckNumber"));
+
+  // The last receipt is repeated whole, an older one from the archive.
+  struct Case {
+    std::u16string number;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {second, {"КОПИЯ", "КАССОВЫЙ ЧЕК", "Хлеб", "ФД " + Narrow(second)}},
+      {first, {"КОПИЯ", "КАССОВЫЙ ЧЕК", "ИТОГ =100.50", "ФД " + Narrow(first) + " ФП " + firstSign}},
+  };
+  for (const Case& c : cases) {
+    const size_t before = Tape().size();
+    ASSERT_TRUE(D().PrintCheckCopy(id, c.number)) << LastError();
+    const std::string printed = Tape().substr(before);
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const size_t found = printed.find(line, at);
+      ASSERT_NE(found, std::string::npos) << line << " in the copy of " << Narrow(c.number) << ":\n" << printed;
+      at = found;
+    }
+  }
+
+  // No receipt of that number: nothing printed, the number named.
+  for (const char16_t* number : {u"2", u"99", u"abc", u""}) {
+    const std::string before = Tape();
+    EXPECT_FALSE(D().PrintCheckCopy(id, number)) << Narrow(number);
+    EXPECT_NE(LastCode(), 0);
+    EXPECT_THAT(LastError(), HasSubstr(Narrow(number)));
+    EXPECT_EQ(Tape(), before);
+  }
+}
+
+// Electronically: the receipt is registered and counted, the tape only says
+// it was sent; its copy can still be printed.
+TEST_F(OneCTest, AnElectronicReceiptIsRegisteredWithoutBeingPrinted) {
+  const std::u16string id = FiscalDevice();
+  std::u16string out;
+  ASSERT_TRUE(D().OpenShift(id, u"", out));
+  const std::string before = Tape();
+  ASSERT_TRUE(D().ProcessCheck(id, true, Package(kMilk, "Cash=\"100.50\""), out)) << LastError();
+  EXPECT_EQ(XmlAttr(out, "Parameters", "CheckNumber"), "3");
+  const std::string printed = Tape().substr(before.size());
+  EXPECT_THAT(printed, HasSubstr("ЧЕК ОТПРАВЛЕН В ЭЛЕКТРОННОМ ВИДЕ"));
+  EXPECT_THAT(printed, HasSubstr("ФД 3"));
+  EXPECT_THAT(printed, ::testing::Not(HasSubstr("Молоко")));
+  EXPECT_EQ(XmlAttr(Status(id), "CountersOperationType1", "CheckCount"), "1");
+  // The next receipt is printed again.
+  ASSERT_TRUE(D().ProcessCheck(id, false, Package(kMilk, "Cash=\"100.50\""), out)) << LastError();
+  EXPECT_THAT(Tape().substr(before.size()), HasSubstr("Молоко"));
+  ASSERT_TRUE(D().PrintCheckCopy(id, u"3")) << LastError();
+}
+
+// The cashier 1C names reaches the register's documents and its tape.
+TEST_F(OneCTest, TheCashierOfTheCallIsTheOneOnTheTape) {
+  const std::u16string id = FiscalDevice();
+  std::u16string out;
+  ASSERT_TRUE(D().OpenShift(id, u"<InputParameters><Parameters CashierName=\"Петрова А.\"/></InputParameters>", out))
+      << LastError();
+  std::string tape = Tape();
+  EXPECT_THAT(tape.substr(tape.rfind("ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ")), ::testing::ContainsRegex("КАССИР +Петрова А\\."));
+  EXPECT_THAT(tape, ::testing::Not(HasSubstr("СИСТЕМНЫЙ АДМИНИСТРАТОР")));
+  ASSERT_TRUE(D().ProcessCheck(id, false, Package(kMilk, "Cash=\"100.50\""), out)) << LastError();
+  tape = Tape();
+  EXPECT_THAT(tape.substr(tape.rfind("КАССОВЫЙ ЧЕК")), HasSubstr("КАССИР Иванов"));
+  // A name longer than the register keeps is cut to its field.
+  const std::u16string longName(40, u'Я');
+  EXPECT_TRUE(D().CloseShift(id, u"<InputParameters><Parameters CashierName=\"" + longName + u"\"/></InputParameters>",
+                             out))
+      << LastError();
+}
+
+// What the registration is given beyond the work modes is kept, and
+// GetDataKKT gives it back with the register's FFD version.
+TEST_F(OneCTest, RegistrationFlagsAndAddressesComeBack) {
+  const std::u16string id = OpenDevice();
+  const std::u16string rnm = velmor::GenerateRNM(u"0000000001", kINN, kSerial, velmor::RnmFill::KeepLonger);
+  const std::u16string head = u"<ParametersFiscal KKTNumber=\"" + rnm + u"\" INN=\"" + kINN + u"\" TaxationSystems=\"0\" ";
+  EXPECT_FALSE(D().OperationFN(id, 1, head + u"AgentTypes=\"9\"/>"));
+  EXPECT_EQ(LastCode(), -6);
+  EXPECT_THAT(LastError(), HasSubstr("AgentTypes"));
+  ASSERT_TRUE(D().OperationFN(id, 1,
+                              head + u"IsExcisable=\"true\" IsGambling=\"false\" IsLottery=\"true\" IsMarking=\"true\" "
+                                     u"AgentTypes=\"0,3\" SenderEmail=\"kassa@example.com\" "
+                                     u"FNSURL=\"www.nalog.gov.ru\"/>"))
+      << LastError();
+  std::u16string table;
+  ASSERT_TRUE(D().GetDataKKT(id, table)) << LastError();
+  const std::pair<const char*, const char*> expected[] = {
+      {"IsExcisable", "true"},       {"IsGambling", "false"}, {"IsLottery", "true"},
+      {"IsMarking", "true"},         {"AgentTypes", "0,3"},   {"SenderEmail", "kassa@example.com"},
+      {"FNSURL", "www.nalog.gov.ru"}, {"FFDVersionKKT", "1.2"}, {"FFDVersionFN", "1.2"}};
+  for (const auto& [attr, value] : expected) EXPECT_EQ(XmlAttr(table, "TableParametersKKT", attr), value) << attr;
+
+  // The FFD version is the register's own setting.
+  auto main = Com1();
+  main->set_TableNumber(17);
+  main->set_RowNumber(1);
+  main->set_FieldNumber(17);
+  main->set_ValueOfFieldInteger(2);
+  ASSERT_EQ(main->WriteTable(), 0);
+  ASSERT_TRUE(D().GetDataKKT(id, table)) << LastError();
+  EXPECT_EQ(XmlAttr(table, "TableParametersKKT", "FFDVersionKKT"), "1.05");
+}
+
+// Texts that are no XML are refused in Russian, with where the fault is.
+TEST_F(OneCTest, BadXmlIsToldInRussianWithLineAndPosition) {
+  const std::u16string id = FiscalDevice();
+  std::u16string out;
+  struct Case {
+    std::u16string text;
+    std::string said;
+  };
+  const Case cases[] = {
+      {u"<CheckPackage>\n  <Positions>\n</CheckPackage>",
+       "Пакет чека не прочитан: закрывающий тег не совпадает с открывающим (строка 3, позиция 3)"},
+      {u"<CheckPackage Имя=\"x/>", "Пакет чека не прочитан: неверный атрибут (строка 1, позиция 20)"},
+      {u"", "Пакет чека не прочитан: нет корневого элемента (строка 1, позиция 1)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(D().ProcessCheck(id, false, c.text, out));
+    EXPECT_EQ(LastCode(), -6);
+    EXPECT_EQ(LastError(), "-6 " + c.said);
+  }
+  EXPECT_FALSE(D().OpenShift(id, u"<InputParameters>", out));
+  EXPECT_THAT(LastError(), ::testing::MatchesRegex("-6 Входные параметры не прочитаны: .+ \\(строка 1, позиция [0-9]+\\)"));
 }
 
 TEST_F(OneCTest, MarkingCodeSession) {
