@@ -1,4 +1,5 @@
-# cmake -DLIB=<path> -DARCH=x64|x86 -DSANITIZE=ON|OFF [-DEXPORTS=<a;b;c>] [-DFLOOR=2.31] -P ElfCheck.cmake
+# cmake -DLIB=<path> -DARCH=x64|x86 -DSANITIZE=ON|OFF [-DEXPORTS=<a;b;c>] [-DFLOOR=2.31]
+#       [-DALLOW=<regex of further needed libraries>] -P ElfCheck.cmake
 # Checks a built add-in (or the driver module): ELF class and machine,
 # exactly its entry points exported (by default the add-in's three), needed
 # libraries from glibc, the loader and libgcc_s only (the sanitizer tree also
@@ -84,6 +85,9 @@ string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 set(allowed "^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|libpthread\\.so\\.0|librt\\.so\\.1|ld-linux-x86-64\\.so\\.2|ld-linux\\.so\\.2|libgcc_s\\.so\\.1)$")
 if(SANITIZE)
   set(allowed "^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|libpthread\\.so\\.0|librt\\.so\\.1|ld-linux-x86-64\\.so\\.2|ld-linux\\.so\\.2|libasan\\.so\\.[0-9]+|libubsan\\.so\\.[0-9]+|libstdc\\+\\+\\.so\\.6|libgcc_s\\.so\\.1)$")
+endif()
+if(DEFINED ALLOW)
+  string(REPLACE ")$" "|${ALLOW})$" allowed "${allowed}")
 endif()
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" lib "${entry}")

@@ -30,7 +30,9 @@ if(DEFINED DEBIAN11)
     message(FATAL_ERROR "the root's loader ${root_loader} is not glibc 2.31's")
   endif()
   message("glibc 2.31 of the Debian 11 root: ${root_loader}")
-  set(loader ${root_loader} --library-path ${root_libs})
+  # Every symbol found at load: a function the root's libraries lack fails
+  # at once, not when it is first called.
+  set(loader ${CMAKE_COMMAND} -E env LD_BIND_NOW=1 ${root_loader} --library-path ${root_libs})
 endif()
 set(env VELMOR_DRIVER=${DRIVER} LINTARA_LOG_FILE=${LOG})
 if(DEFINED STATE)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # debian11-root.sh <root folder> <amd64|i386>
 # Makes, once, the smallest Debian 11 root the add-in needs to be loaded in:
-# glibc 2.31 and libgcc_s of Debian 11, from the Debian archive through
+# glibc 2.31, libgcc_s and SQLite (the driver module's database) of Debian 11,
+# from the Debian archive through
 # apt-get (a private configuration under the root folder; nothing of the
 # system's apt state is touched). Prints the loader and the library folder
 # of the root. Exits 77 with the reason when the root cannot be made (no
@@ -17,7 +18,8 @@ esac
 mkdir -p "$root"
 exec 9>"$root/.lock"
 flock 9
-ready=$root/.ready-$arch
+packages=(libc6 libgcc-s1 libsqlite3-0)
+ready=$root/.ready-$arch-${#packages[@]}
 if [ ! -f "$ready" ]; then
   skip() { echo "SKIP: no Debian 11 root ($1)"; exit 77; }
   command -v apt-get >/dev/null && command -v dpkg-deb >/dev/null || skip "apt-get and dpkg-deb are needed"
@@ -37,11 +39,11 @@ if [ ! -f "$ready" ]; then
     grep -q "^W: Failed\|^E:" "$apt/update.log" && skip "the Debian archive answered with errors, see $apt/update.log"
     touch "$apt/.updated"
   fi
-  (cd "$apt/debs-$arch" && apt-get "${opts[@]}" download "libc6:$arch" "libgcc-s1:$arch" >"$apt/download-$arch.log" 2>&1) ||
+  (cd "$apt/debs-$arch" && apt-get "${opts[@]}" download "${packages[@]/%/:$arch}" >"$apt/download-$arch.log" 2>&1) ||
     skip "the Debian 11 packages could not be downloaded, see $apt/download-$arch.log"
   for deb in "$apt/debs-$arch"/*.deb; do dpkg-deb -x "$deb" "$root"; done
   touch "$ready"
 fi
 loader=$(ls "$root/lib/$triplet"/ld-2.*.so | head -n 1)
 echo "$loader"
-echo "$root/lib/$triplet"
+echo "$root/lib/$triplet:$root/usr/lib/$triplet"
