@@ -56,8 +56,34 @@ std::string EncodeTextLines(const std::vector<std::u16string>& Lines) {
   return Out;
 }
 
+namespace {
+
+bool FitsCp1251(std::u16string_view Line) {
+  for (const char16_t C : Line)
+    if (!Cp1251::CharToByte(C)) return false;
+  return true;
+}
+
+}  // namespace
+
 void SaveLinesToFile(const std::string& FileName, const std::vector<std::u16string>& Lines) {
   WriteFileAtomically(FileName, EncodeTextLines(Lines));
+}
+
+std::string EncodeMemoLines(const std::vector<std::u16string>& Lines) {
+  bool Fits = true;
+  for (const std::u16string& Line : Lines) Fits = Fits && FitsCp1251(Line);
+  if (Fits) return EncodeTextLines(Lines);
+  std::string Out = "\xEF\xBB\xBF";
+  for (const std::u16string& Line : Lines) {
+    Out += ToUtf8(Line);
+    Out += "\r\n";
+  }
+  return Out;
+}
+
+void SaveMemoLinesToFile(const std::string& FileName, const std::vector<std::u16string>& Lines) {
+  WriteFileAtomically(FileName, EncodeMemoLines(Lines));
 }
 
 void SaveTextToFile(const std::string& FileName, std::u16string_view Text) {

@@ -32,6 +32,14 @@ std::string EncodeTextLines(const std::vector<std::u16string>& Lines);
 // leaves the old file as it was. Raises EFCreateError.
 void SaveLinesToFile(const std::string& FileName, const std::vector<std::u16string>& Lines);
 
+// The lines of a report a user saves: every line followed by CR LF, in
+// Windows-1251 when every character fits it, otherwise in UTF-8 after a
+// byte-order mark, so nothing is lost. Files a peer program reads keep the
+// strict Windows-1251 form of EncodeTextLines. Replaces the file as
+// SaveLinesToFile does.
+std::string EncodeMemoLines(const std::vector<std::u16string>& Lines);
+void SaveMemoLinesToFile(const std::string& FileName, const std::vector<std::u16string>& Lines);
+
 // Writes Text with its line breaks (CR LF, LF or CR) made CR LF; like
 // SaveLinesToFile of SplitLines(Text).
 void SaveTextToFile(const std::string& FileName, std::u16string_view Text);

@@ -1,5 +1,7 @@
 #include "testprogram/BaseForm.h"
 
+#include "testprogram/LongRun.h"
+
 #include <QVariant>
 
 namespace velmor {
@@ -46,7 +48,12 @@ void TBaseForm::EnableButtons(bool Value) {
   if (toFocus && CanFocus(toFocus)) toFocus->setFocus();
 }
 
-TButtonBracket::TButtonBracket(TBaseForm& form) : FForm(form) { FForm.EnableButtons(false); }
+TButtonBracket::TButtonBracket(TBaseForm& form) : FForm(form) {
+  // While a run holds the driver, a request is refused before it starts:
+  // the result panel keeps the run's result.
+  TDriverLease::CheckFree();
+  FForm.EnableButtons(false);
+}
 
 TButtonBracket::~TButtonBracket() {
   // Runs while an exception may be in flight: nothing may leave it. The

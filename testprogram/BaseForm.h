@@ -42,7 +42,8 @@ class TBaseForm {
 
 // The bracket of every request handler: the buttons go off (and the main
 // window hears ctStart) on construction and come back (ctStop) on destruction,
-// whatever way the handler ends.
+// whatever way the handler ends. While a run holds the driver (LongRun.h) the
+// construction shows the busy message and ends the handler silently.
 class TButtonBracket {
  public:
   explicit TButtonBracket(TBaseForm& form);

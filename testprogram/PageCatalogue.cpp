@@ -7,7 +7,10 @@
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuRNM.h"
+#include "testprogram/fmuConnection.h"
 #include "testprogram/fmuDeviceStatus.h"
+#include "testprogram/fmuFindDevice.h"
+#include "testprogram/fmuFullStatus.h"
 #include "testprogram/receipts/fmuReceipt.h"
 
 namespace velmor {
@@ -32,7 +35,7 @@ static_assert(std::size(kSections) == 12);
 
 const TCataloguePage kPages[] = {
     {1, "TfmDeviceStatus", u"Запросы", &CreatePage<TfmDeviceStatus>},
-    {1, "TfmFullStatus", u"Полное состояние", nullptr},
+    {1, "TfmFullStatus", u"Полное состояние", &CreatePage<TfmFullStatus>},
     {2, "TfmFN", u"Состояние ФН", &CreatePage<TfmFN>},
     {2, "TfmFNFiscalization", u"Фискализация ФН", &CreatePage<TfmFNFiscalization>},
     {2, "TfmFNData", u"Данные", nullptr},
@@ -90,7 +93,7 @@ const TCataloguePage kPages[] = {
     {11, "TfmExtendedService", u"Расширенное", nullptr},
     {11, "TfmConnectionTest", u"Проверка связи", nullptr},
     {11, "TfmLogicDevice", u"ЛУ", nullptr},
-    {11, "TfmFindDevice", u"Поиск устройства", nullptr},
+    {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},
     {11, "TfmPrintServer", u"Сервер печати", nullptr},
     {11, "TfmCashControl", u"CashControl", nullptr},
     {11, "TfmPresenter", u"Презентер", nullptr},
@@ -98,7 +101,7 @@ const TCataloguePage kPages[] = {
     {11, "TfmCommand", u"Команда", nullptr},
     {11, "TfmCashCore", u"CashCore", nullptr},
     {11, "TfmTest", u"Тест", nullptr},
-    {11, "TfmConnection", u"Связь", nullptr},
+    {11, "TfmConnection", u"Связь", &CreatePage<TfmConnection>},
     {12, "TfmTallix", u"Tallix", nullptr},
 };
 static_assert(std::size(kPages) == 69);

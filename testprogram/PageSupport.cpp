@@ -1,6 +1,8 @@
 #include "testprogram/PageSupport.h"
 
+#include "common/ComPort.h"
 #include "common/PrinterTypes.h"
+#include "common/TextFile.h"
 #include "common/VersionInfo.h"
 #include "common/qt/HandlerGuard.h"
 #include "common/qt/untUtilQt.h"
@@ -9,13 +11,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
 #include <QScrollBar>
 #include <QStyle>
 
 #include <map>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QLocale>
 
 namespace velmor {
 
@@ -24,28 +27,6 @@ QFont MakeFixedPitchFont(int pointSize);
 }
 
 QString Hex(quint32 value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, u'0'); }
-
-namespace {
-
-// The Russian system formats when the user's locale is Russian; the
-// time-zone part of Qt's long time format is dropped (a day count has none).
-QString LongTimeFormat() {
-  QString f = QLocale().timeFormat(QLocale::LongFormat);
-  f.remove(u't');
-  return f.trimmed();
-}
-
-}  // namespace
-
-QString DateText(TDateTime value) {
-  const auto dt = qt::FromTDateTime(value);
-  return dt ? QLocale().toString(dt->date(), QLocale::ShortFormat) : QString();
-}
-
-QString TimeText(TDateTime value) {
-  const auto dt = qt::FromTDateTime(value);
-  return dt ? QLocale().toString(dt->time(), LongTimeFormat()) : QString();
-}
 
 QString FixedText(double value, int decimals) {
   QString s = QString::number(value, 'f', decimals);
@@ -162,6 +143,26 @@ void ApplyPageRules(QWidget* Page) {
       combo->setSizePolicy(policy);
     }
   }
+}
+
+QString TextFileFilter() { return Res(u"Текстовые файлы (*.txt)") + ";;" + Res(u"Все файлы (*)"); }
+
+void SaveMemoToFile(const QPlainTextEdit* Memo, const QString& FileName) {
+  std::vector<std::u16string> lines;
+  const QString text = Memo->toPlainText();
+  if (!text.isEmpty())
+    for (const QString& line : text.split(u'\n')) lines.push_back(U(line));
+  SaveMemoLinesToFile(QFile::encodeName(FileName).toStdString(), lines);
+}
+
+void fillComNumbers(QComboBox* Box) {
+  Box->clear();
+  for (int n = 1; n <= 256; ++n) Box->addItem("COM" + QString::number(n), n);
+}
+
+void fillBaudRates(QComboBox* Box) {
+  Box->clear();
+  for (int i = 0; i <= 9; ++i) Box->addItem(QString::number(ComPort::IntToBaudRate(i)));
 }
 
 QString ModuleVersionText() { return QString::fromStdString(GetModuleVersion()); }

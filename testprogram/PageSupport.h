@@ -7,7 +7,9 @@
 #include "common/qt/Translation.h"
 #include "driver/Types.h"
 #include "driver/untDriver.h"
+#include "testprogram/ReportLines.h"
 
+#include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,9 +31,6 @@ inline QString BoolToYesNoQ(bool v) { return qt::BoolToYesNoQ(v); }
 
 // Upper-case hexadecimal with at least `digits` digits ("%.4x").
 QString Hex(quint32 value, int digits);
-// A date in the user's short date format, a time in the long time format.
-QString DateText(TDateTime value);
-QString TimeText(TDateTime value);
 // A number with `decimals` decimals and the user's decimal separator ("%.2f").
 QString FixedText(double value, int decimals);
 // The value of a model parameter: "[да]"/"[нет]" for a Boolean, else its text.
@@ -80,6 +79,18 @@ QScrollArea* VerticalScroller(QWidget* Content);
 // The layout rules the frame applies to every page it puts on a tab: combo
 // boxes never narrower than their size hint.
 void ApplyPageRules(QWidget* Page);
+
+// The filter of the pages' report files: "Текстовые файлы (*.txt)" and
+// "Все файлы (*)".
+QString TextFileFilter();
+// Writes the memo's lines to FileName, replacing it (the lossless report
+// writer of common/TextFile.h); raises ETextFileError when it cannot.
+void SaveMemoToFile(const QPlainTextEdit* Memo, const QString& FileName);
+
+// "COM1".."COM256", the port number as each item's data.
+void fillComNumbers(QComboBox* Box);
+// "2400".."921600": item index = the driver's baud-rate index.
+void fillBaudRates(QComboBox* Box);
 
 // The program's version "major.minor.build".
 QString ModuleVersionText();

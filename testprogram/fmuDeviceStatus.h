@@ -3,6 +3,7 @@
 // error texts and the serial number, each written as a report into one memo.
 #pragma once
 
+#include "testprogram/ReportLines.h"
 #include "testprogram/untPages.h"
 
 #include <QPlainTextEdit>
@@ -39,17 +40,6 @@ class TfmDeviceStatus : public TPage {
   void btnErrorListClick();
   void btnSerialClick();
 
-  // Report lines: a blank, then the text.
-  void AddMemoLine(const QString& S);
-  // The name padded with blanks to Width characters, ": " and the value.
-  void AddLineWidth(const QString& Name, const QString& Value, int Width);
-  void AddLine(const QString& Name, const QString& Value) { AddLineWidth(Name, Value, 26); }
-  void AddBool(const QString& Name, bool Value);
-  void AddSeparator();
-  // A line added as it stands (report lines are gathered and reach the
-  // memo together when the report ends, also when it ends early).
-  void AddDirect(const QString& S);
-
   static QString PortName(int PortNumber);
   // The marking-key update texts of the short report.
   static QString UpdateKeysResultText(int ResultCode, int Status);
@@ -58,9 +48,9 @@ class TfmDeviceStatus : public TPage {
  private:
   QPushButton* AddButton(const char* name, const QString& caption, const QString& hint,
                          void (TfmDeviceStatus::*handler)());
-  // The lines of the report being written; they reach the memo at its end.
-  QStringList FLines;
-  void AddDeviceFlags(bool isFN);
+  // The report being written: gathered, and set into the memo at its end
+  // (also when it ends early) with repainting held back meanwhile.
+  ReportLines FReport;
   void AddSKNOStatus(int S);
 };
 

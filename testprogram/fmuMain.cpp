@@ -9,12 +9,14 @@
 #include "common/qt/Tag.h"
 #include "common/qt/untUtilQt.h"
 #include "common/untTestParams.h"
+#include "testprogram/LongRun.h"
 #include "testprogram/PageCatalogue.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/fmuAbout.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGridLayout>
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -539,7 +542,18 @@ void TfmMain::PagesChanged(TPageNotifier*, TChangeType AType) {
   }
 }
 
+void TfmMain::closeEvent(QCloseEvent* e) {
+  if (LongRun::Running() == 0) {
+    QMainWindow::closeEvent(e);
+    return;
+  }
+  LongRun::StopAll();
+  e->ignore();
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void TfmMain::btnPropertiesClick() {
+  TDriverLease::CheckFree();
   // A request like any page's: the result panel shows how it ended.
   struct TRequest {
     TRequest() { PageNotifier().DoChange(ctStart); }
@@ -553,7 +567,10 @@ void TfmMain::btnPropertiesClick() {
 
 void TfmMain::btnCloseClick() { close(); }
 
-void TfmMain::miShowPropertiesClick() { Driver()->ShowProperties(); }
+void TfmMain::miShowPropertiesClick() {
+  TDriverLease::CheckFree();
+  Driver()->ShowProperties();
+}
 
 void TfmMain::miExitClick() { close(); }
 

@@ -127,6 +127,9 @@ class TfmMain : public QMainWindow, public TBaseForm {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // Closing during a long run stops every run first and closes once they
+  // have unwound (a page whose handler is on the stack stays alive).
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void CreateControls();

@@ -20,16 +20,32 @@ class TRealDialogs final : public IDialogs {
     if (DefaultButton != QMessageBox::NoButton) Box.setDefaultButton(DefaultButton);
     return static_cast<QMessageBox::StandardButton>(Box.exec());
   }
-  QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) override {
-    return QFileDialog::getOpenFileName(Parent, Caption, Dir, Filter);
+  QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                       const QString& DefaultSuffix) override {
+    return FileName(Parent, Caption, Dir, Filter, DefaultSuffix, QFileDialog::AcceptOpen);
   }
-  QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) override {
-    return QFileDialog::getSaveFileName(Parent, Caption, Dir, Filter);
+  QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                       const QString& DefaultSuffix) override {
+    return FileName(Parent, Caption, Dir, Filter, DefaultSuffix, QFileDialog::AcceptSave);
   }
   QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) override {
     return QFileDialog::getExistingDirectory(Parent, Caption, Dir);
   }
   int ExecDialog(QDialog& Dialog) override { return Dialog.exec(); }
+
+ private:
+  // The static helpers of QFileDialog take no default suffix; the dialog
+  // asks before it replaces a file (the save mode's default).
+  static QString FileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                          const QString& DefaultSuffix, QFileDialog::AcceptMode Mode) {
+    QFileDialog Dialog(Parent, Caption, Dir, Filter);
+    Dialog.setAcceptMode(Mode);
+    Dialog.setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!DefaultSuffix.isEmpty()) Dialog.setDefaultSuffix(DefaultSuffix);
+    if (Dialog.exec() != QDialog::Accepted) return {};
+    const QStringList Files = Dialog.selectedFiles();
+    return Files.isEmpty() ? QString() : Files.front();
+  }
 };
 
 TRealDialogs& RealDialogs() {
@@ -71,12 +87,14 @@ bool AskYesNo(const QString& Text, QMessageBox::StandardButton DefaultButton) {
   return MessageBox(Text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, DefaultButton) == QMessageBox::Yes;
 }
 
-QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) {
-  return Dialogs().OpenFileName(Parent, Caption, Dir, Filter);
+QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                        const QString& DefaultSuffix) {
+  return Dialogs().OpenFileName(Parent, Caption, Dir, Filter, DefaultSuffix);
 }
 
-QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) {
-  return Dialogs().SaveFileName(Parent, Caption, Dir, Filter);
+QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                        const QString& DefaultSuffix) {
+  return Dialogs().SaveFileName(Parent, Caption, Dir, Filter, DefaultSuffix);
 }
 
 QString GetExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) {

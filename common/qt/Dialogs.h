@@ -18,9 +18,14 @@ class IDialogs {
   virtual QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
                                                  const QString& Text, QMessageBox::StandardButtons Buttons,
                                                  QMessageBox::StandardButton DefaultButton) = 0;
-  // The chosen file or folder, empty when the user cancels.
-  virtual QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) = 0;
-  virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) = 0;
+  // The chosen file or folder, empty when the user cancels. A file dialog
+  // completes a typed name without a suffix with DefaultSuffix (when not
+  // empty) before it answers, so the save dialog's question whether to
+  // replace a file sees the completed name.
+  virtual QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                               const QString& DefaultSuffix) = 0;
+  virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                               const QString& DefaultSuffix) = 0;
   virtual QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) = 0;
   // Runs a modal dialog; returns its result (QDialog::Accepted or Rejected).
   virtual int ExecDialog(QDialog& Dialog) = 0;
@@ -46,8 +51,12 @@ bool AskYesNo(const QString& Text, QMessageBox::StandardButton DefaultButton = Q
 QMessageBox::StandardButton MessageBox(const QString& Text, QMessageBox::Icon Icon, QMessageBox::StandardButtons Buttons,
                                        QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton);
 
-QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {});
-QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {});
+// Filter entries name their patterns as "*.txt" or "*" (never "*.*", which
+// misses names without a dot).
+QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {},
+                        const QString& DefaultSuffix = {});
+QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {},
+                        const QString& DefaultSuffix = {});
 QString GetExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir = {});
 int ExecDialog(QDialog& Dialog);
 

@@ -438,15 +438,8 @@ void TfmFN::btnFNUpdateOKPKeysClick() {
 }
 
 void TfmFN::btnSaveAsClick() {
-  QString name = qt::GetSaveFileName(this, QString(), QString(), Res(u"Текстовые файлы (*.txt)") + ";;" +
-                                                                   Res(u"Все файлы (*.*)"));
-  if (name.isEmpty()) return;
-  if (QFileInfo(name).suffix().isEmpty()) name += ".txt";
-  std::vector<std::u16string> lines;
-  const QString text = Memo->toPlainText();
-  if (!text.isEmpty())
-    for (const QString& line : text.split(u'\n')) lines.push_back(U(line));
-  SaveLinesToFile(QFile::encodeName(name).toStdString(), lines);
+  const QString name = qt::GetSaveFileName(this, QString(), QString(), TextFileFilter(), QStringLiteral("txt"));
+  if (!name.isEmpty()) SaveMemoToFile(Memo, name);
 }
 
 }  // namespace velmor

@@ -10,24 +10,6 @@
 
 namespace velmor {
 
-void TFNReport::Clear() { FMemo->clear(); }
-
-void TFNReport::AddDirect(const QString& Text) {
-  QString t = Text;
-  t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-  FMemo->appendPlainText(t);
-}
-
-void TFNReport::AddMemoLine(const QString& Text) { AddDirect(" " + Text); }
-
-void TFNReport::AddLineWidth(const QString& Name, const QString& Value, int Width) {
-  AddMemoLine(Name.leftJustified(Width, u' ') + ": " + Value);
-}
-
-void TFNReport::AddBool(const QString& Name, bool Flag) { AddLineWidth(Name, BoolToYesNoQ(Flag), 40); }
-
-void TFNReport::AddSeparator() { AddMemoLine(QString(40, u'-')); }
-
 void TFNReport::AddFlags(const QStringList& Names, uint32_t Value) {
   for (int i = 0; i < Names.size(); ++i) AddBool("  " + Res(Names[i].toStdU16String()), (Value >> i) & 1u);
 }
@@ -59,15 +41,6 @@ QString HexDec(int32_t Value) {
 QString HexText(int32_t Value, const QString& Text) { return Hex(static_cast<quint32>(Value), 2) + "h, " + Text; }
 
 QString UnsignedText(int32_t Value) { return QString::number(static_cast<quint32>(Value)); }
-
-QString DateTimeText(TDateTime Date, TDateTime Time) {
-  const TDateTime moment = Date + Time;
-  const auto dt = qt::FromTDateTime(moment);
-  if (!dt) return QString();
-  QString text = DateText(moment);
-  if (dt->time() != QTime(0, 0)) text += " " + TimeText(moment);
-  return text;
-}
 
 QString AmountText(Currency Value) {
   return Q(FormatCurrency(Value, 2, QLocale().decimalPoint().at(0).unicode()));

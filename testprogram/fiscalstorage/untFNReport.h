@@ -6,6 +6,7 @@
 
 #include "common/qt/RegistrationTexts.h"
 #include "driver/Types.h"
+#include "testprogram/ReportLines.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -15,29 +16,17 @@
 
 namespace velmor {
 
-class TFNReport {
+// The FN pages' lines, appended at once: names in 24 characters, flags in
+// 40, separators of 40 hyphens.
+class TFNReport : public ReportLines {
  public:
-  explicit TFNReport(QPlainTextEdit* memo) : FMemo(memo) {}
+  explicit TFNReport(QPlainTextEdit* memo) : ReportLines(memo, {24, 40, 40}, TMode::Immediate) {}
 
-  void Clear();
-  // A line as it stands; a text with line breaks gives several lines.
-  void AddDirect(const QString& Text);
-  // A blank, then the text.
-  void AddMemoLine(const QString& Text);
-  // The name left-aligned in Width characters (a longer name is kept whole),
-  // ": " and the value.
-  void AddLineWidth(const QString& Name, const QString& Value, int Width);
-  void AddLine(const QString& Name, const QString& Value) { AddLineWidth(Name, Value, 24); }
-  void AddBool(const QString& Name, bool Flag);
-  void AddSeparator();
   // One AddBool row per name: two blanks and the name, bit i of Value.
   void AddFlags(const QStringList& Names, uint32_t Value);
   // "Код причины изменения сведений о ККТ" and one row for every reason whose
   // bit is set.
   void AddRegistrationReasonCodeEx(uint32_t Code);
-
- private:
-  QPlainTextEdit* FMemo;
 };
 
 // The source names of the bits the registration blocks of the reports
@@ -54,8 +43,6 @@ QString HexDec(int32_t Value);
 QString HexText(int32_t Value, const QString& Text);
 // The 32-bit value read as unsigned.
 QString UnsignedText(int32_t Value);
-// The date in the short format, then the long time unless it is midnight.
-QString DateTimeText(TDateTime Date, TDateTime Time);
 // "%.2f" with the user's decimal separator.
 QString AmountText(Currency Value);
 

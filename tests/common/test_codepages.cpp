@@ -144,6 +144,29 @@ TEST(TextFile, ReadsByTheByteOrderMarkElseWindows1251) {
   EXPECT_EQ(LoadLinesFromFile(F), (std::vector<std::u16string>{u"Номер ФД", u"\u0098"}));
 }
 
+TEST(TextFile, ReportsKeepEveryCharacter) {
+  TempDir Dir;
+  const std::string F = Dir.File("report.txt");
+  struct Case {
+    const char* Name;
+    std::vector<std::u16string> Lines;
+    std::string Bytes;
+  };
+  const Case Cases[] = {
+      {"windows-1251 when everything fits", {u" Касса", u"", u"\u0098 \u2116"}, "\x20\xCA\xE0\xF1\xF1\xE0\r\n\r\n\x98 \xB9\r\n"},
+      {"utf-8 with a mark otherwise", {u" Касса", u"Հայերեն"},
+       "\xEF\xBB\xBF\x20\xD0\x9A\xD0\xB0\xD1\x81\xD1\x81\xD0\xB0\r\n"
+       "\xD5\x80\xD5\xA1\xD5\xB5\xD5\xA5\xD6\x80\xD5\xA5\xD5\xB6\r\n"},
+      {"nothing", {}, ""},
+  };
+  for (const Case& C : Cases) {
+    SaveMemoLinesToFile(F, C.Lines);
+    EXPECT_EQ(ReadBytes(F), C.Bytes) << C.Name;
+    EXPECT_EQ(LoadLinesFromFile(F), C.Lines) << C.Name;
+  }
+  EXPECT_THROW(SaveMemoLinesToFile(Dir.File("none/x.txt"), {u"a"}), ETextFileError);
+}
+
 TEST(TextFile, FailuresRaiseWithTheFileName) {
   TempDir Dir;
   const std::string Missing = Dir.File("none/x.txt");

@@ -1,6 +1,7 @@
 #include "tests/supportqt/FakeDialogs.h"
 
 #include <QDialog>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -63,23 +64,31 @@ QMessageBox::StandardButton TFakeDialogs::MessageBox(QWidget* Parent, QMessageBo
 }
 
 QString TFakeDialogs::NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption,
-                                   const QString& Dir) {
-  FShown.push_back({Kind, Parent, QMessageBox::NoIcon, Caption, Dir, {}});
+                                   const QString& Dir, const QString& Filter, const QString& DefaultSuffix) {
+  TShownDialog Shown{Kind, Parent, QMessageBox::NoIcon, Caption, Dir, {}};
+  Shown.Filter = Filter;
+  Shown.DefaultSuffix = DefaultSuffix;
+  FShown.push_back(Shown);
   if (FFileAnswers.empty()) {
     if (FUnanswered == TUnanswered::Fail) ADD_FAILURE() << "Unanswered file dialog: " << Caption.toStdString();
     return {};
   }
   QString Answer = FFileAnswers.front();
   FFileAnswers.pop_front();
+  // As the real dialog does: a chosen name without a suffix gets the default.
+  if (!Answer.isEmpty() && !DefaultSuffix.isEmpty() && QFileInfo(Answer).suffix().isEmpty())
+    Answer += u'.' + DefaultSuffix;
   return Answer;
 }
 
-QString TFakeDialogs::OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString&) {
-  return NextFileName(TShownDialog::OpenFile, Parent, Caption, Dir);
+QString TFakeDialogs::OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                                   const QString& DefaultSuffix) {
+  return NextFileName(TShownDialog::OpenFile, Parent, Caption, Dir, Filter, DefaultSuffix);
 }
 
-QString TFakeDialogs::SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString&) {
-  return NextFileName(TShownDialog::SaveFile, Parent, Caption, Dir);
+QString TFakeDialogs::SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                                   const QString& DefaultSuffix) {
+  return NextFileName(TShownDialog::SaveFile, Parent, Caption, Dir, Filter, DefaultSuffix);
 }
 
 QString TFakeDialogs::ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) {

@@ -33,6 +33,8 @@ struct TShownDialog {
   QString Text;   // the box's text, the file dialog's folder, the dialog's object name
   QMessageBox::StandardButtons Buttons;
   QMessageBox::StandardButton DefaultButton = QMessageBox::NoButton;
+  QString Filter = QString();         // a file dialog's filter
+  QString DefaultSuffix = QString();  // a file dialog's default suffix
 };
 
 class TFakeDialogs : public qt::IDialogs {
@@ -47,7 +49,8 @@ class TFakeDialogs : public qt::IDialogs {
 
   // The button the next message box that offers a choice returns.
   void AnswerMessage(QMessageBox::StandardButton Button);
-  // The name the next file or folder dialog returns ("" for cancel).
+  // The name the next file or folder dialog returns ("" for cancel); a name
+  // without a suffix gets the dialog's default suffix, as the real one does.
   void AnswerFileName(const QString& FileName);
   // Runs instead of the next modal dialog; may fill the dialog's fields and
   // returns its result.
@@ -69,13 +72,16 @@ class TFakeDialogs : public qt::IDialogs {
   QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
                                          const QString& Text, QMessageBox::StandardButtons Buttons,
                                          QMessageBox::StandardButton DefaultButton) override;
-  QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) override;
-  QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter) override;
+  QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                       const QString& DefaultSuffix) override;
+  QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
+                       const QString& DefaultSuffix) override;
   QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) override;
   int ExecDialog(QDialog& Dialog) override;
 
  private:
-  QString NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption, const QString& Dir);
+  QString NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption, const QString& Dir,
+                       const QString& Filter = {}, const QString& DefaultSuffix = {});
 
   TUnanswered FUnanswered;
   qt::IDialogs* FPrevious;

@@ -1,0 +1,81 @@
+#include "testprogram/LongRun.h"
+
+#include "common/qt/Dialogs.h"
+#include "driver/Exceptions.h"
+#include "testprogram/PageSupport.h"
+
+#include <QCoreApplication>
+
+#include <stdexcept>
+
+namespace velmor {
+
+namespace {
+
+QPointer<QWidget>& LeaseHolder() {
+  static QPointer<QWidget> holder;
+  return holder;
+}
+bool& LeaseTaken() {
+  static bool taken = false;
+  return taken;
+}
+// The innermost run; each run links to the one it interrupted.
+LongRun*& InnermostRun() {
+  static LongRun* run = nullptr;
+  return run;
+}
+int& RunCount() {
+  static int count = 0;
+  return count;
+}
+
+}  // namespace
+
+TDriverLease::TDriverLease(QWidget* Holder) {
+  if (LeaseTaken()) throw std::logic_error("the driver is held by another run");
+  LeaseTaken() = true;
+  LeaseHolder() = Holder;
+}
+
+TDriverLease::~TDriverLease() {
+  LeaseTaken() = false;
+  LeaseHolder() = nullptr;
+}
+
+QWidget* TDriverLease::Holder() { return LeaseTaken() ? LeaseHolder().data() : nullptr; }
+
+QString TDriverLease::BusyText(const QWidget* Holder) {
+  return Res(u"Драйвер занят: дождитесь окончания операции на странице \"%1\".")
+      .arg(Holder ? Holder->windowTitle() : QString());
+}
+
+void TDriverLease::CheckFree() {
+  if (!LeaseTaken()) return;
+  qt::MessageBox(BusyText(LeaseHolder().data()), QMessageBox::Warning, QMessageBox::Ok);
+  throw EAbort();
+}
+
+LongRun::LongRun(QWidget* Page, bool& StopFlag) : FStopFlag(StopFlag), FLease(Page), FOuter(InnermostRun()) {
+  FStopFlag = false;
+  InnermostRun() = this;
+  ++RunCount();
+}
+
+LongRun::~LongRun() {
+  InnermostRun() = FOuter;
+  --RunCount();
+}
+
+bool LongRun::step() {
+  QCoreApplication::processEvents();
+  return FStopFlag;
+}
+
+void LongRun::StopAll() {
+  for (LongRun* r = InnermostRun(); r; r = r->FOuter) r->FStopFlag = true;
+}
+
+int LongRun::Running() { return RunCount(); }
+
+}  // namespace velmor
