@@ -1,7 +1,9 @@
 #include "emulator/Control.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <limits>
 
 #include "common/BinUtils.h"
@@ -270,6 +272,19 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
   const P p = static_cast<P>(idx);
   if (p == P::ValueOfFieldString) fieldStringWrittenLast = true;
   if (p == P::ValueOfFieldInteger) fieldStringWrittenLast = false;
+  switch (p) {
+    case P::ConnectionType:
+    case P::ComNumber:
+    case P::BaudRate:
+    case P::IPAddress:
+    case P::ComputerName:
+    case P::UseIPAddress:
+    case P::TCPPort:
+      link.on = false;  // the next operation links from the new settings
+      break;
+    default:
+      break;
+  }
   if (p == P::Connected) {
     // Switching the state connects or disconnects like the operations do.
     const int op = OpIndexByName(target.i ? "Connect" : "Disconnect");
@@ -321,6 +336,26 @@ int32_t Control::Invoke(int32_t dispid, VelmorValue* args, uint32_t nargs, Velmo
 }
 
 int32_t Control::RunOperation(int opIndex) {
+  // The waits look again every 50 ms until ConnectionTimeout has passed,
+  // each look an operation of its own: the world is free between them.
+  const std::string_view name = Info(static_cast<Op>(opIndex)).name;
+  int waitingCode = 0;
+  if (name == "WaitForCheckClose") waitingCode = rc::WaitTimeout;
+  if (name == "WaitConnection") waitingCode = rc::NoLink;
+  int32_t code = RunOperationOnce(opIndex);
+  if (!waitingCode || code != waitingCode) return code;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, I(P::ConnectionTimeout)));
+  while (code == waitingCode) {
+    const auto now = Clock::now();
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(50)));
+    code = RunOperationOnce(opIndex);
+  }
+  return code;
+}
+
+int32_t Control::RunOperationOnce(int opIndex) {
   const std::string name(Info(static_cast<Op>(opIndex)).name);
   std::string request, answer;
   std::u16string extra;

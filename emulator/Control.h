@@ -53,6 +53,17 @@ class Control {
   World& TheWorld() { return *world_; }
   uint64_t Id() const { return id_; }
   bool connected = false;
+  // The register a connected control stays linked to: its outputs (a
+  // BaudRate that GetExchangeParam fills for another interface) do not move
+  // the link; Disconnect, a user's write of a connection property or the
+  // register dropping its links do.
+  struct KeptLink {
+    bool on = false;
+    std::string device;   // the register's name
+    std::string key;      // the port it was reached at (for the port locks)
+    int64_t netStamp = 0; // the register's netRestartAt then
+    uint64_t epoch = 0;   // the register's linkEpoch then
+  } link;
   // Which of ValueOfFieldString / ValueOfFieldInteger was written last.
   bool fieldStringWrittenLast = false;
   // The next receipt closed is sent electronically, not printed (set by the
@@ -62,6 +73,7 @@ class Control {
  private:
   static int Idx(P p) { return static_cast<int>(p); }
   int32_t RunOperation(int opIndex);
+  int32_t RunOperationOnce(int opIndex);
   int32_t Fail(int32_t status, std::u16string text);
 
   Kind kind_;

@@ -11,6 +11,7 @@
 #include "common/Cp1251.h"
 #include "common/Utf.h"
 #include "common/OKPKeyUpdate.h"
+#include "emulator/NetSupport.h"
 #include "emulator/OpSupport.h"
 
 namespace velmor::emu {
@@ -31,9 +32,41 @@ std::string PortKey(const Control& c) {
   return "TCP:" + velmor::ToUtf8(host) + ":" + std::to_string(c.I(P::TCPPort));
 }
 
+// The "device detached" switch: no register answers anywhere (a pulled cable).
+bool Detached(const World& w) { return net::SwitchOn(w, "detached", "VELMOR_EMU_DETACHED"); }
+
+void KeepLink(Control& c, const Device& d, std::string key) {
+  c.link = Control::KeptLink{true, d.name, std::move(key), d.netRestartAt, d.linkEpoch};
+}
+
+// The register of the link a connected control keeps, null when the link is
+// gone (Disconnect, new connection settings, the register dropped it).
+Device* KeptDevice(Ctx& x) {
+  Control& c = x.c;
+  if (!c.connected || !c.link.on) return nullptr;
+  for (Device& d : x.w.Devices())
+    if (d.name == c.link.device)
+      return d.netRestartAt == c.link.netStamp && d.linkEpoch == c.link.epoch ? &d : nullptr;
+  return nullptr;
+}
+
 int Link(Ctx& x, bool anyBaud = false) {
   Control& c = x.c;
+  if (Detached(x.w)) {
+    c.connected = false;
+    c.link.on = false;
+    x.extra = U(PortKey(c));
+    return rc::NoLink;
+  }
+  if (Device* kept = KeptDevice(x)) {
+    auto lock = x.w.Locks().find(c.link.key);
+    if (lock == x.w.Locks().end() || lock->second == c.Id()) {
+      x.dev = kept;
+      return rc::Ok;
+    }
+  }
   c.connected = false;
+  c.link.on = false;
   const int type = c.I(P::ConnectionType);
   const std::string key = PortKey(c);
   auto lock = x.w.Locks().find(key);
@@ -69,6 +102,7 @@ int Link(Ctx& x, bool anyBaud = false) {
   }
   x.dev = d;
   c.connected = true;
+  KeepLink(c, *d, key);
   return rc::Ok;
 }
 
@@ -313,6 +347,7 @@ int ResetECR(Ctx& x) {
 
 int RebootKKT(Ctx& x) {
   x.dev->previousMode = x.dev->Mode();
+  ++x.dev->linkEpoch;  // every control links again
   x.w.MarkDirty();
   return rc::Ok;
 }
@@ -640,12 +675,14 @@ int Connect(Ctx& x) {
 
 int Disconnect(Ctx& x) {
   x.c.connected = false;
+  x.c.link.on = false;
   return rc::Ok;
 }
 
 int FindDevice(Ctx& x) {
   Control& c = x.c;
-  for (int com = 1; com <= 256; ++com) {
+  c.link.on = false;
+  for (int com = 1; com <= 256 && !Detached(x.w); ++com) {
     Device* d = x.w.FindSerial(com);
     if (!d) continue;
     auto lock = x.w.Locks().find("COM" + std::to_string(com));
@@ -655,11 +692,16 @@ int FindDevice(Ctx& x) {
     c.Set(P::BaudRate, d->baudCode);
     x.dev = d;
     c.connected = true;
+    KeepLink(c, *d, "COM" + std::to_string(com));
     return rc::Ok;
   }
   c.connected = false;
+  x.extra = u"устройство не найдено";
   return rc::NoLink;
 }
+
+// 0 once no receipt is open; the wait looks again while it gets WaitTimeout.
+int WaitForCheckClose(Ctx& x) { return x.dev->receiptOpen ? rc::WaitTimeout : rc::Ok; }
 
 int Ping(Ctx& x) {
   const std::string url = velmor::ToUtf8(x.c.S(P::URL));
@@ -721,6 +763,10 @@ int SaveParams(Ctx& x) {
   return rc::Ok;
 }
 
+// The interfaces that have exchange parameters: 0 RS-232, 1 Bluetooth,
+// 2 USB, 3 WiFi, 128 TCP socket.
+bool IsInterface(int port) { return (port >= 0 && port <= 3) || port == 128; }
+
 ExchangeParam CurrentExchange(const Device& d, int port) {
   auto it = d.exchange.find(port);
   ExchangeParam e = it != d.exchange.end() ? it->second : ExchangeParam{};
@@ -731,7 +777,7 @@ ExchangeParam CurrentExchange(const Device& d, int port) {
 
 int GetExchangeParam(Ctx& x) {
   const int port = x.c.I(P::PortNumber);
-  if (port < 0 || port > 255) return rc::BadParams;
+  if (!IsInterface(port)) return rc::BadParams;
   const ExchangeParam e = CurrentExchange(*x.dev, port);
   x.c.Set(P::BaudRate, e.baudCode);
   x.c.Set(P::Timeout, e.timeout);
@@ -746,10 +792,13 @@ int SetExchangeParam(Ctx& x) {
   const int baud = x.c.I(P::BaudRate);
   const int timeout = x.c.I(P::Timeout);
   const int tcp = x.c.I(P::TCPPort);
-  if (port < 0 || port > 255 || BaudRateOfCode(baud) == 0 || timeout < 0 || timeout > 255000 || tcp < 0 || tcp > 65535)
+  if (!IsInterface(port) || BaudRateOfCode(baud) == 0 || timeout < 0 || timeout > 255000 || tcp < 0 || tcp > 65535)
     return rc::BadParams;
   x.dev->exchange[port] = ExchangeParam{baud, timeout, tcp};
-  if (port == 0 && x.dev->connectionType == 0) x.dev->baudCode = baud;
+  if (port == 0 && x.dev->connectionType == 0 && x.dev->baudCode != baud) {
+    x.dev->baudCode = baud;
+    ++x.dev->linkEpoch;  // the links at the old rate are gone
+  }
   x.reqData = Le(port, 1) + Le(baud, 1) + Le(timeout, 1);
   x.w.MarkDirty();
   return rc::Ok;
@@ -912,6 +961,7 @@ std::map<std::string_view, OpDef> BuildTable() {
       {"SetSerialNumber", {0x0D, kDevice | kAdmin, SetSerialNumber}},
       {"ReadLoaderVersion", {0xF4, kDevice, ReadLoaderVersion}},
       {"WaitForPrinting", {0x10, kDevice | kOperator, NoAction}},
+      {"WaitForCheckClose", {0x10, kDevice | kOperator, WaitForCheckClose}},
       {"Beep", {0x13, kDevice | kOperator, Beep}},
       {"ResetECR", {0x14, kDevice, ResetECR}},
       {"RebootKKT", {0xFE, kDevice | kAdmin, RebootKKT}},

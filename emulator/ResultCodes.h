@@ -28,6 +28,7 @@ inline constexpr int BadData = -6;
 inline constexpr int NoModelParam = -9;
 inline constexpr int NotEmulated = -12;
 inline constexpr int NoDialog = -13;
+inline constexpr int WaitTimeout = -18;  // a wait ended before its event came
 }  // namespace rc
 
 // The text of a code; codes without an entry get a generic text.

@@ -67,6 +67,9 @@ struct Device {
   std::string hardwareId;    // of the serial port, as the system would report it
   int64_t netRestartAt = 0;  // ms since the epoch: the network link last (re)started
   int64_t ofdSendFrom = 0;   // ms since the epoch: the OFD exchange runs since; 0 idle
+  // Bumped when the register drops the links of its controls (a reboot);
+  // not stored: a world read again counts from 0, which drops them too.
+  uint64_t linkEpoch = 0;
 
   // Device clock as TDateTime and as seconds of the local calendar.
   double Now() const;

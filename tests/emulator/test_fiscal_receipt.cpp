@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <future>
 #include <functional>
 
 #include "FiscalFixture.h"
@@ -340,6 +342,42 @@ TEST_F(ReceiptTest, ExtendedCloseTakesSixteenPayments) {
   ASSERT_EQ(d->CloseCheckEx(), 0);
   EXPECT_EQ(Kop(d->Change()), 10000);
   EXPECT_EQ(CashReg(241), 10000);
+}
+
+TEST_F(ReceiptTest, WaitingForTheReceiptToCloseIsBoundedAndLeavesTheRegisterToOthers) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::duration t) { return std::chrono::duration_cast<std::chrono::milliseconds>(t).count(); };
+  d->set_ConnectionTimeout(2000);
+  auto start = Clock::now();
+  EXPECT_EQ(d->WaitForCheckClose(), 0) << "no receipt is open";
+  EXPECT_LT(ms(Clock::now() - start), 1000);
+
+  ASSERT_EQ(d->OpenSession(), 0);
+  d->set_CheckType(0);
+  ASSERT_EQ(d->OpenCheck(), 0);
+  d->set_ConnectionTimeout(400);
+  start = Clock::now();
+  // Another control works with the register while the wait goes on.
+  auto other = std::async(std::launch::async, [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto c = Com1();
+    const auto t = Clock::now();
+    const int code = c->GetShortECRStatus();
+    return std::make_pair(code, Clock::now() - t);
+  });
+  const int code = d->WaitForCheckClose();
+  const auto waited = Clock::now() - start;
+  EXPECT_EQ(code, -18) << Narrow(d->ResultCodeDescription());
+  EXPECT_GE(ms(waited), 400);
+  EXPECT_LT(ms(waited), 400 + 1500);
+  const auto [otherCode, otherTime] = other.get();
+  EXPECT_EQ(otherCode, 0);
+  EXPECT_LT(ms(otherTime), 300) << "the wait does not hold the register";
+
+  d->set_ConnectionTimeout(0);
+  start = Clock::now();
+  EXPECT_EQ(d->WaitForCheckClose(), -18) << "no time-out: one look";
+  EXPECT_LT(ms(Clock::now() - start), 300);
 }
 
 }  // namespace

@@ -217,6 +217,47 @@ TEST_F(EmuTest, ExchangeParametersOfTheSerialLink) {
   EXPECT_EQ(d->SetExchangeParam(), -4);
 }
 
+TEST_F(EmuTest, AConnectedControlKeepsItsLinkUntilTheUserOrTheRegisterMovesIt) {
+  auto d = NewDriver();
+  d->set_ComNumber(3);
+  d->set_BaudRate(2);
+  ASSERT_EQ(d->Connect(), 0);
+  d->set_PortNumber(128);
+  ASSERT_EQ(d->GetExchangeParam(), 0);
+  ASSERT_NE(d->BaudRate(), 2) << "the TCP interface's parameters were read";
+  EXPECT_EQ(d->GetECRStatus(), 0) << "an output does not move the link";
+  EXPECT_TRUE(d->Connected());
+
+  ASSERT_EQ(d->RebootKKT(), 0);
+  EXPECT_EQ(d->GetECRStatus(), -1) << "a reboot drops the link; the next links from the properties";
+  EXPECT_FALSE(d->Connected());
+  d->set_BaudRate(2);
+  ASSERT_EQ(d->GetECRStatus(), 0);
+  d->set_PortNumber(128);  // GetECRStatus left the register's own port there
+  ASSERT_EQ(d->GetExchangeParam(), 0);
+  d->set_BaudRate(d->BaudRate());  // the user's write, even of the same value
+  EXPECT_EQ(d->GetECRStatus(), -1);
+  d->set_BaudRate(2);
+  d->set_PortNumber(128);
+  ASSERT_EQ(d->GetExchangeParam(), 0);
+  ASSERT_EQ(d->Disconnect(), 0);
+  EXPECT_EQ(d->GetECRStatus(), -1) << "after Disconnect the next operation links from the properties";
+}
+
+TEST_F(EmuTest, ExchangeParametersExistForTheFiveInterfacesOnly) {
+  auto d = Com1();
+  for (const int port : {0, 1, 2, 3, 128, 4, 127, 129, 255, -1}) {
+    const bool known = (port >= 0 && port <= 3) || port == 128;
+    d->set_PortNumber(port);
+    d->set_BaudRate(6);
+    d->set_Timeout(100);
+    d->set_TCPPort(7778);
+    EXPECT_EQ(d->GetExchangeParam(), known ? 0 : 51) << port;
+    d->set_BaudRate(6);
+    EXPECT_EQ(d->SetExchangeParam(), known ? 0 : 51) << port;
+  }
+}
+
 TEST_F(EmuTest, TheOneCControlHoldsItsFormatVersion) {
   auto c = velmor::CreateComObject(velmor::CLASS_Velmor1C30);
   velmor::OleVariant v;

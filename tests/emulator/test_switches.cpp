@@ -122,3 +122,32 @@ TEST_F(EmuTest, FreshFiscalStorageIsAttached) {
 
 }  // namespace
 }  // namespace emutest
+
+namespace emutest {
+namespace {
+
+TEST_F(EmuTest, ADetachedDeviceAnswersNowhereUntilTheSwitchIsCleared) {
+  auto d = Com1();
+  ASSERT_EQ(d->Connect(), 0);
+  WriteSwitches(Dir(), {{"detached", true}});
+  EXPECT_EQ(d->GetECRStatus(), -1) << "the next call after the file changed";
+  EXPECT_FALSE(d->Connected());
+  EXPECT_EQ(d->FindDevice(), -1);
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("не найдено"), std::string::npos)
+      << Narrow(d->ResultCodeDescription());
+  auto net = NewDriver();
+  net->set_ConnectionType(6);
+  net->set_IPAddress(u"127.0.0.1");
+  net->set_UseIPAddress(true);
+  net->set_TCPPort(7778);
+  EXPECT_EQ(net->GetShortECRStatus(), -1);
+
+  WriteSwitches(Dir(), {{"detached", false}});
+  EXPECT_EQ(d->GetECRStatus(), 0);
+  EXPECT_EQ(net->GetShortECRStatus(), 0);
+  ASSERT_EQ(d->FindDevice(), 0);
+  EXPECT_EQ(d->ComNumber(), 1);
+}
+
+}  // namespace
+}  // namespace emutest
