@@ -471,5 +471,73 @@
         <source>неизвестный тип</source>
         <translation>unknown type</translation>
     </message>
+    <message>
+        <source>&lt;Прервано пользователем&gt;</source>
+        <translation>&lt;Interrupted by the user&gt;</translation>
+    </message>
+    <message>
+        <source> Полное состояние</source>
+        <translation> Full status</translation>
+    </message>
+    <message>
+        <source>Доп. Флаги ФП</source>
+        <translation>FM extra flags</translation>
+    </message>
+    <message>
+        <source>Ошибка ФП</source>
+        <translation>FM error</translation>
+    </message>
+    <message>
+        <source>Ошибка ЭКЛЗ</source>
+        <translation>EKLZ error</translation>
+    </message>
+    <message>
+        <source> ТАБЛИЦЫ:</source>
+        <translation> TABLES:</translation>
+    </message>
+    <message>
+        <source> ТАБЛИЦА %1. %2. Рядов:%3 Полей:%4</source>
+        <translation> TABLE %1. %2. Rows:%3 Fields:%4</translation>
+    </message>
+    <message>
+        <source> Ряд.Поле. Наименование:Значение</source>
+        <translation> Row.Field. Name:Value</translation>
+    </message>
+    <message>
+        <source> ДЕНЕЖНЫЕ РЕГИСТРЫ:</source>
+        <translation> CASH REGISTERS:</translation>
+    </message>
+    <message>
+        <source>&lt;Прервано в результате ошибки: %1 %2&gt;</source>
+        <translation>&lt;Interrupted by an error: %1 %2&gt;</translation>
+    </message>
+    <message>
+        <source> ОПЕРАЦИОННЫЕ РЕГИСТРЫ:</source>
+        <translation> OPERATION REGISTERS:</translation>
+    </message>
+    <message>
+        <source>Устройство найдено.</source>
+        <translation>Device found.</translation>
+    </message>
+    <message>
+        <source>Порт: COM%1, Скорость: %2</source>
+        <translation>Port: COM%1, Baud rate: %2</translation>
+    </message>
+    <message>
+        <source>Устройство не найдено.</source>
+        <translation>Device not found.</translation>
+    </message>
+    <message>
+        <source>Драйвер занят: дождитесь окончания операции на странице "%1".</source>
+        <translation>The driver is busy: wait until the operation on the page "%1" ends.</translation>
+    </message>
+    <message>
+        <source>Текстовые файлы (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
 </context>
 </TS>
