@@ -68,7 +68,12 @@ LongRun::~LongRun() {
 }
 
 bool LongRun::step() {
-  QCoreApplication::processEvents();
+  // A turn of the event loop costs more than a quick step: the events are let
+  // through once a millisecond has passed since the last turn.
+  if (!FTurn.isValid() || FTurn.nsecsElapsed() >= 1'000'000) {
+    QCoreApplication::processEvents();
+    FTurn.start();
+  }
   return FStopFlag;
 }
 

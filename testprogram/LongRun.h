@@ -9,6 +9,7 @@
 // the middle of the run.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -42,7 +43,8 @@ class LongRun {
   LongRun(const LongRun&) = delete;
   LongRun& operator=(const LongRun&) = delete;
 
-  // Lets the pending events through; true when a stop was asked. Reach the
+  // Lets the pending events through (the first step, then once a millisecond
+  // has passed since the last turn); true when a stop was asked. Reach the
   // driver again through Driver() afterwards.
   bool step();
   bool Stopped() const { return FStopFlag; }
@@ -56,6 +58,7 @@ class LongRun {
  private:
   bool& FStopFlag;
   TDriverLease FLease;
+  QElapsedTimer FTurn;
   LongRun* FOuter;
 };
 

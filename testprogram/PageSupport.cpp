@@ -48,6 +48,8 @@ QPlainTextEdit* CreateReportMemo(QWidget* parent) {
   auto* memo = new QPlainTextEdit(parent);
   memo->setObjectName("Memo");
   memo->setReadOnly(true);
+  // Nobody undoes a report; its steps are not kept.
+  memo->setUndoRedoEnabled(false);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -15,6 +15,7 @@ namespace {
 // A device that never answers "no such table" ends the walk here.
 constexpr int kLastTable = 255;
 constexpr int kNoTable = 93;
+constexpr qint64 kFlushIntervalMs = 100;
 
 QString Num(int64_t v) { return QString::number(v); }
 
@@ -53,7 +54,12 @@ void TfmFullStatus::Abort(const QString& Message) {
 }
 
 bool TfmFullStatus::Step() {
-  FReport.Flush();
+  // The lines reach the memo some 10 times a second: often enough to watch,
+  // rarely enough that repainting the memo does not slow the run down.
+  if (!FFlushClock.isValid() || FFlushClock.elapsed() >= kFlushIntervalMs) {
+    FReport.Flush();
+    FFlushClock.start();
+  }
   return FRun ? FRun->step() : FStopFlag;
 }
 
@@ -72,6 +78,7 @@ void TfmFullStatus::btnFullEcrStatusClick() {
   } forget{FRun};
   btnInterrupt->setEnabled(true);
   FReport.Begin();
+  FFlushClock.invalidate();
   try {
     FReport.AddDirect("");
     FReport.AddSeparator();

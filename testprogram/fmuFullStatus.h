@@ -8,6 +8,7 @@
 #include "testprogram/ReportLines.h"
 #include "testprogram/untPages.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -34,7 +35,8 @@ class TfmFullStatus : public TPage {
   // Set by "Прервать", cleared when a run starts.
   bool FStopFlag = false;
 
-  // Lets the pending events through (the memo shows the lines so far), then
+  // Lets the pending events through (the memo shows the lines so far, brought
+  // up to date at most every 100 ms), then
   // ends the run with "<Прервано пользователем>" when a stop was asked, else
   // passes the code to Check.
   void Check2(int ResultCode);
@@ -52,6 +54,7 @@ class TfmFullStatus : public TPage {
 
   ReportLines FReport;
   LongRun* FRun = nullptr;
+  QElapsedTimer FFlushClock;  // since the last lines reached the memo
 };
 
 }  // namespace velmor

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
 #include <iterator>
+#include <thread>
 #include <memory>
 
 namespace velmor::test {
@@ -187,6 +189,8 @@ TEST_F(FullStatus, TablesAreWalkedUntilTheFirstMissingOne) {
   QStringList seenMidRun;
   Ctl().OnCall("GetFieldStruct", [&](RecordingControl& c, int n) {
     c.SetStr("FieldName", u"Поле " + QString::number(c.Value("FieldNumber").ToInteger()).toStdU16String());
+    // The memo is brought up to date a few times a second.
+    if (n == 1) std::this_thread::sleep_for(std::chrono::milliseconds(150));
     if (n == 2) seenMidRun = MemoLines();
   });
   Click(&page, "btnFullEcrStatus");
