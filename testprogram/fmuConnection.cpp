@@ -208,28 +208,18 @@ void TfmConnection::chkConnectedClick() {
   Driver()->set_Connected(chkConnected->isChecked());
 }
 
-void TfmConnection::btnWaitConnectionClick() {
+void TfmConnection::Wait(int32_t (TDriver::*Operation)()) {
   TButtonBracket bracket(*this);
   const auto d = Driver();
   d->set_ConnectionTimeout(seConnectionTimeout->value());
-  d->WaitConnection();
+  ((*d).*Operation)();
   UpdatePage();
 }
 
-void TfmConnection::btnWaitForPrintingClick() {
-  TButtonBracket bracket(*this);
-  const auto d = Driver();
-  d->set_ConnectionTimeout(seConnectionTimeout->value());
-  d->WaitForPrinting();
-  UpdatePage();
-}
+void TfmConnection::btnWaitConnectionClick() { Wait(&TDriver::WaitConnection); }
 
-void TfmConnection::btnWaitForCheckCloseClick() {
-  TButtonBracket bracket(*this);
-  const auto d = Driver();
-  d->set_ConnectionTimeout(seConnectionTimeout->value());
-  d->WaitForCheckClose();
-  UpdatePage();
-}
+void TfmConnection::btnWaitForPrintingClick() { Wait(&TDriver::WaitForPrinting); }
+
+void TfmConnection::btnWaitForCheckCloseClick() { Wait(&TDriver::WaitForCheckClose); }
 
 }  // namespace velmor

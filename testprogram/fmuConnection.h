@@ -14,7 +14,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <cstdint>
+
 namespace velmor {
+
+class TDriver;
 
 class TfmConnection : public TPage {
   Q_OBJECT
@@ -61,6 +65,8 @@ class TfmConnection : public TPage {
 
  private:
   void LoadFromDriver();
+  // ConnectionTimeout from its field, then the wait.
+  void Wait(int32_t (TDriver::*Operation)());
   int PortNumber() const;
   int TCPPort() const;
 };

@@ -7,6 +7,8 @@
 #include "driver/untDriver.h"
 #include "testprogram/fmuFullStatus.h"
 
+#include "bench/testprogram/BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -101,32 +103,17 @@ void BM_BareCalls(benchmark::State& state) {
 BENCHMARK(BM_FullStatusPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCalls)->Unit(benchmark::kMillisecond);
 
-class Collector : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
-  });
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VELMOR_STATE_DIR"})
-    qputenv(name, QFile::encodeName(home.path()));
+  velmor::bench::PrepareOffscreen(home);
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
   velmor::SetDecimalSeparator(u',');
 
   benchmark::Initialize(&argc, argv);
-  Collector reporter;
+  velmor::bench::Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double page = reporter.times["BM_FullStatusPage"];
   const double bare = reporter.times["BM_BareCalls"];

@@ -35,6 +35,30 @@ void ProbantTest::SetModelParams(std::map<int, OleVariant> params) {
   });
 }
 
+void ProbantTest::SetStatusState() {
+  auto& c = Ctl();
+  c.SetInt("ECRMode", 4);
+  c.SetStr("ECRModeDescription", u"Открытая смена, 24 часа не кончились");
+  c.SetStr("ECRSoftVersion", u"C.1");
+  c.SetInt("ECRBuild", 12345);
+  c.SetValue("ECRSoftDate", OleVariant::FromDateTime(Day(2023, 5, 10)));
+  c.SetInt("ECRAdvancedMode", 0);
+  c.SetStr("ECRAdvancedModeDescription", u"Бумага есть");
+  c.SetInt("ECRModeStatus", 0);
+  c.SetInt("LogicalNumber", 1);
+  c.SetInt("OpenDocumentNumber", 17);
+  c.SetInt("PortNumber", 2);
+  c.SetInt("SessionNumber", 5);
+  c.SetValue("Date", OleVariant::FromDateTime(Day(2026, 12, 21)));
+  c.SetValue("Time", OleVariant::FromDateTime(TimeOfDay(13, 45, 7)));
+  c.SetStr("SerialNumber", u"");
+  c.SetStr("INN", u"7701234567");
+  c.SetInt("ECRFlags", 0x02C8);
+  c.SetBool("PointPosition", true);
+  c.SetBool("ReceiptRibbonIsPresent", true);
+  c.SetBool("LidPositionSensor", true);
+}
+
 void ProbantTest::SetFNModel() {
   SetModelParams({{28, OleVariant::FromBool(false)},
                   {32, OleVariant::FromInteger(152)},

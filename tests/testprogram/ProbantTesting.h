@@ -47,6 +47,9 @@ class ProbantTest : public ::testing::Test {
   // Answers ReadModelParamValue by ModelParamNumber (unknown numbers fail
   // with code 1).
   void SetModelParams(std::map<int, OleVariant> params);
+  // The state of a register that the status reports share: mode, software,
+  // numbers, date and time, some device flags.
+  void SetStatusState();
   // The capabilities the status page asks for, of a current FN model.
   void SetFNModel();
 

@@ -14,36 +14,11 @@ class DeviceStatus : public ProbantTest {
   QString MemoText() const { return page.Memo->toPlainText(); }
   QStringList MemoLines() const { return MemoText().split(u'\n'); }
 
-  // The state both profiles share.
-  void SetCommonState() {
-    auto& c = Ctl();
-    c.SetInt("ECRMode", 4);
-    c.SetStr("ECRModeDescription", u"Открытая смена, 24 часа не кончились");
-    c.SetStr("ECRSoftVersion", u"C.1");
-    c.SetInt("ECRBuild", 12345);
-    c.SetValue("ECRSoftDate", OleVariant::FromDateTime(Day(2023, 5, 10)));
-    c.SetInt("ECRAdvancedMode", 0);
-    c.SetStr("ECRAdvancedModeDescription", u"Бумага есть");
-    c.SetInt("ECRModeStatus", 0);
-    c.SetInt("LogicalNumber", 1);
-    c.SetInt("OpenDocumentNumber", 17);
-    c.SetInt("PortNumber", 2);
-    c.SetInt("SessionNumber", 5);
-    c.SetValue("Date", OleVariant::FromDateTime(Day(2026, 12, 21)));
-    c.SetValue("Time", OleVariant::FromDateTime(TimeOfDay(13, 45, 7)));
-    c.SetStr("SerialNumber", u"");
-    c.SetStr("INN", u"7701234567");
-    c.SetInt("ECRFlags", 0x02C8);
-    c.SetBool("PointPosition", true);
-    c.SetBool("ReceiptRibbonIsPresent", true);
-    c.SetBool("LidPositionSensor", true);
-  }
-
   TfmDeviceStatus page;
 };
 
 TEST_F(DeviceStatus, LongReportOfAnFNModel) {
-  SetCommonState();
+  SetStatusState();
   SetFNModel();
   Click(&page, "btnEcrStatus");
   EXPECT_EQ(MemoText(), QString::fromUtf16(kLongFN));
@@ -52,7 +27,7 @@ TEST_F(DeviceStatus, LongReportOfAnFNModel) {
 }
 
 TEST_F(DeviceStatus, LongReportOfACashCoreModelWithSKNO) {
-  SetCommonState();
+  SetStatusState();
   auto& c = Ctl();
   c.SetInt("ECRMode", 2);
   c.SetStr("ECRModeDescription", u"Открытая смена");

@@ -48,24 +48,8 @@ class FullStatus : public ProbantTest {
   QStringList MemoLines() const { return page.Memo->toPlainText().split(u'\n'); }
 
   void SetCommonState() {
+    SetStatusState();
     auto& c = Ctl();
-    c.SetInt("ECRMode", 4);
-    c.SetStr("ECRModeDescription", u"Открытая смена, 24 часа не кончились");
-    c.SetStr("ECRSoftVersion", u"C.1");
-    c.SetInt("ECRBuild", 12345);
-    c.SetValue("ECRSoftDate", OleVariant::FromDateTime(Day(2023, 5, 10)));
-    c.SetInt("ECRAdvancedMode", 0);
-    c.SetStr("ECRAdvancedModeDescription", u"Бумага есть");
-    c.SetInt("LogicalNumber", 1);
-    c.SetInt("OpenDocumentNumber", 17);
-    c.SetInt("PortNumber", 2);
-    c.SetInt("SessionNumber", 5);
-    c.SetValue("Date", OleVariant::FromDateTime(Day(2026, 12, 21)));
-    c.SetValue("Time", OleVariant::FromDateTime(TimeOfDay(13, 45, 7)));
-    c.SetInt("ECRFlags", 0x02C8);
-    c.SetBool("PointPosition", true);
-    c.SetBool("ReceiptRibbonIsPresent", true);
-    c.SetBool("LidPositionSensor", true);
     c.SetInt("QuantityOfOperations", 3);
     c.SetValue("BatteryVoltage", OleVariant::FromDouble(3.5));
     c.SetValue("PowerSourceVoltage", OleVariant::FromDouble(24.25));

@@ -1,0 +1,45 @@
+// What the test program's benchmarks share: the mean times of their runs and
+// a quiet offscreen application with its folders in a temporary one.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmor::bench {
+
+// Keeps the mean real and CPU time per iteration of each run.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration) {
+        times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+      }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times, cpu;
+};
+
+// Before the application is created: the offscreen platform (unless another
+// is asked for), its notes on size hints silenced, and the settings, data and
+// emulator state in Home.
+inline void PrepareOffscreen(const QTemporaryDir& Home) {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
+  });
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VELMOR_STATE_DIR"})
+    qputenv(name, QFile::encodeName(Home.path()));
+}
+
+}  // namespace velmor::bench
