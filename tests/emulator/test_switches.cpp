@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "EmuFixture.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
 #include "driver/ClassIds.h"
 #include "driver/ComObj.h"
 #include "driver/Exceptions.h"
@@ -142,7 +146,19 @@ TEST_F(EmuTest, ADetachedDeviceAnswersNowhereUntilTheSwitchIsCleared) {
   net->set_TCPPort(7778);
   EXPECT_EQ(net->GetShortECRStatus(), -1);
 
-  WriteSwitches(Dir(), {{"detached", false}});
+  // A wait for the connection looks again until the cable is back.
+  d->set_ConnectionTimeout(5000);
+  auto plugIn = std::async(std::launch::async, [this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    WriteSwitches(Dir(), {{"detached", false}});
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(d->WaitConnection(), 0);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  plugIn.get();
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_LT(waited, std::chrono::milliseconds(4000));
+  EXPECT_TRUE(d->Connected());
   EXPECT_EQ(d->GetECRStatus(), 0);
   EXPECT_EQ(net->GetShortECRStatus(), 0);
   ASSERT_EQ(d->FindDevice(), 0);
