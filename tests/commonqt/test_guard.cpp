@@ -105,5 +105,19 @@ TEST(DialogSeams, QuestionsAndFileDialogsTakeTheScriptedAnswers) {
                                           QStringLiteral("Готово")}));
 }
 
+TEST(DialogSeams, FileDialogsCompleteANameWithTheirDefaultSuffix) {
+  TFakeDialogs Fake;
+  const QString Filter = QStringLiteral("Текстовые файлы (*.txt);;Все файлы (*)");
+  for (const char* Answer : {"/tmp/report", "/tmp/report.log", ""}) Fake.AnswerFileName(QString::fromLatin1(Answer));
+  EXPECT_EQ(GetSaveFileName(nullptr, {}, {}, Filter, QStringLiteral("txt")), QStringLiteral("/tmp/report.txt"));
+  EXPECT_EQ(GetOpenFileName(nullptr, {}, {}, Filter, QStringLiteral("txt")), QStringLiteral("/tmp/report.log"));
+  EXPECT_EQ(GetSaveFileName(nullptr, {}, {}, Filter, QStringLiteral("txt")), QString()) << "cancelled";
+  ASSERT_EQ(Fake.Shown().size(), 3u);
+  for (const TShownDialog& Shown : Fake.Shown()) {
+    EXPECT_EQ(Shown.Filter, Filter);
+    EXPECT_EQ(Shown.DefaultSuffix, QStringLiteral("txt"));
+  }
+}
+
 }  // namespace
 }  // namespace velmor::qt
