@@ -59,6 +59,29 @@ void ProbantTest::SetStatusState() {
   c.SetBool("LidPositionSensor", true);
 }
 
+void ProbantTest::SetCashCoreModel() {
+  auto& c = Ctl();
+  c.SetInt("ECRMode", 2);
+  c.SetStr("ECRModeDescription", u"Открытая смена");
+  c.SetStr("FMSoftVersion", u"1.2");
+  c.SetInt("FMBuild", 77);
+  c.SetValue("FMSoftDate", OleVariant::FromDateTime(Day(2020, 2, 1)));
+  c.SetInt("PortNumber", 7);
+  c.SetInt("RegistrationNumber", 1);
+  c.SetInt("FreeRegistration", 15);
+  c.SetInt("FreeRecordInFM", 2100);
+  c.SetStr("SerialNumber", u"00000012345678");
+  c.SetStr("INN", u"");
+  c.SetInt("FMFlags", 0x0B);
+  c.SetBool("IsFMSessionOpen", true);
+  c.SetBool("IsBatteryLow", true);
+  c.SetBool("IsEKLZOverflow", true);
+  c.SetBool("FM1IsPresent", true);
+  c.SetBool("IsASPDMode", true);
+  c.SetBool("IsCorruptedFiscalizationInfo", true);
+  SetModelParams({{28, OleVariant::FromBool(true)}, {57, OleVariant::FromBool(true)}, {71, OleVariant::FromBool(false)}});
+}
+
 void ProbantTest::SetFNModel() {
   SetModelParams({{28, OleVariant::FromBool(false)},
                   {32, OleVariant::FromInteger(152)},

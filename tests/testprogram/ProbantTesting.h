@@ -50,6 +50,9 @@ class ProbantTest : public ::testing::Test {
   // The state of a register that the status reports share: mode, software,
   // numbers, date and time, some device flags.
   void SetStatusState();
+  // A CashCore model without a fiscal storage, with its fiscal memory's
+  // state and counters and some of its flags set.
+  void SetCashCoreModel();
   // The capabilities the status page asks for, of a current FN model.
   void SetFNModel();
 

@@ -28,28 +28,10 @@ TEST_F(DeviceStatus, LongReportOfAnFNModel) {
 
 TEST_F(DeviceStatus, LongReportOfACashCoreModelWithSKNO) {
   SetStatusState();
+  SetCashCoreModel();
   auto& c = Ctl();
-  c.SetInt("ECRMode", 2);
-  c.SetStr("ECRModeDescription", u"Открытая смена");
-  c.SetStr("FMSoftVersion", u"1.2");
-  c.SetInt("FMBuild", 77);
-  c.SetValue("FMSoftDate", OleVariant::FromDateTime(Day(2020, 2, 1)));
-  c.SetInt("PortNumber", 7);
-  c.SetInt("RegistrationNumber", 1);
-  c.SetInt("FreeRegistration", 15);
-  c.SetInt("FreeRecordInFM", 2100);
-  c.SetStr("SerialNumber", u"00000012345678");
-  c.SetStr("INN", u"");
-  c.SetInt("FMFlags", 0x0B);
-  c.SetBool("IsFMSessionOpen", true);
-  c.SetBool("IsBatteryLow", true);
-  c.SetBool("IsEKLZOverflow", true);
-  c.SetBool("FM1IsPresent", true);
-  c.SetBool("IsASPDMode", true);
-  c.SetBool("IsCorruptedFiscalizationInfo", true);
   c.SetInt("LastFMRecordType", 1);
   c.SetInt("SKNOStatus", 0x0841);
-  SetModelParams({{28, OleVariant::FromBool(true)}, {57, OleVariant::FromBool(true)}, {71, OleVariant::FromBool(false)}});
   Click(&page, "btnEcrStatus");
   EXPECT_EQ(MemoText(), QString::fromUtf16(kLongCashCore));
   EXPECT_EQ(errors, QStringList());

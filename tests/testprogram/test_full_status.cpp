@@ -63,28 +63,9 @@ class FullStatus : public ProbantTest {
     c.SetStr("NameOperationReg", u"Количество продаж");
   }
   void SetCashCoreState() {
-    auto& c = Ctl();
-    c.SetInt("ECRMode", 2);
-    c.SetStr("ECRModeDescription", u"Открытая смена");
-    c.SetStr("FMSoftVersion", u"1.2");
-    c.SetInt("FMBuild", 77);
-    c.SetValue("FMSoftDate", OleVariant::FromDateTime(Day(2020, 2, 1)));
-    c.SetInt("PortNumber", 7);
-    c.SetInt("RegistrationNumber", 1);
-    c.SetInt("FreeRegistration", 15);
-    c.SetInt("FreeRecordInFM", 2100);
-    c.SetStr("SerialNumber", u"00000012345678");
-    c.SetStr("INN", u"");
-    c.SetInt("FMFlags", 0x0B);
-    c.SetInt("FMFlagsEx", 0x05);
-    c.SetBool("IsFMSessionOpen", true);
-    c.SetBool("IsBatteryLow", true);
-    c.SetBool("IsEKLZOverflow", true);
-    c.SetBool("FM1IsPresent", true);
-    c.SetBool("IsASPDMode", true);
-    c.SetBool("IsCorruptedFiscalizationInfo", true);
-    c.SetInt("EKLZResultCode", 4);
-    SetModelParams({{28, OleVariant::FromBool(true)}, {57, OleVariant::FromBool(true)}, {71, OleVariant::FromBool(false)}});
+    SetCashCoreModel();
+    Ctl().SetInt("FMFlagsEx", 0x05);
+    Ctl().SetInt("EKLZResultCode", 4);
   }
   // Tables 1 (two rows of three fields) and 2 (one row, one field); table
   // 3 does not exist.
