@@ -5,8 +5,10 @@
 #include "testprogram/PageSupport.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <stdexcept>
+#include <vector>
 
 namespace velmor {
 
@@ -28,6 +30,20 @@ LongRun*& InnermostRun() {
 int& RunCount() {
   static int count = 0;
   return count;
+}
+struct TPendingAction {
+  QPointer<QObject> Context;
+  std::function<void()> Action;
+};
+std::vector<TPendingAction>& Pending() {
+  static std::vector<TPendingAction> pending;
+  return pending;
+}
+void RunPending() {
+  std::vector<TPendingAction> actions;
+  actions.swap(Pending());
+  for (TPendingAction& a : actions)
+    if (a.Context) QTimer::singleShot(0, a.Context.data(), std::move(a.Action));
 }
 
 }  // namespace
@@ -64,7 +80,7 @@ LongRun::LongRun(QWidget* Page, bool& StopFlag) : FStopFlag(StopFlag), FLease(Pa
 
 LongRun::~LongRun() {
   InnermostRun() = FOuter;
-  --RunCount();
+  if (--RunCount() == 0) RunPending();
 }
 
 bool LongRun::step() {
@@ -82,5 +98,10 @@ void LongRun::StopAll() {
 }
 
 int LongRun::Running() { return RunCount(); }
+
+void LongRun::WhenAllDone(QObject* Context, std::function<void()> Action) {
+  Pending().push_back({Context, std::move(Action)});
+  if (RunCount() == 0) RunPending();
+}
 
 }  // namespace velmor

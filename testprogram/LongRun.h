@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace velmor {
 
 // The one process-wide holder of the driver at a time.
@@ -54,6 +56,9 @@ class LongRun {
   static void StopAll();
   // How many runs are on the stack.
   static int Running();
+  // Runs Action (through the event loop) once the last run has unwound; at
+  // once, also through the event loop, when none runs.
+  static void WhenAllDone(QObject* Context, std::function<void()> Action);
 
  private:
   bool& FStopFlag;

@@ -29,7 +29,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -549,7 +548,14 @@ void TfmMain::closeEvent(QCloseEvent* e) {
   }
   LongRun::StopAll();
   e->ignore();
-  QTimer::singleShot(0, this, [this] { close(); });
+  // Asked once, however often the user closes meanwhile.
+  if (!FClosePending) {
+    FClosePending = true;
+    LongRun::WhenAllDone(this, [this] {
+      FClosePending = false;
+      close();
+    });
+  }
 }
 
 void TfmMain::btnPropertiesClick() {

@@ -146,6 +146,7 @@ class TfmMain : public QMainWindow, public TBaseForm {
   std::unique_ptr<TPages> FPages;
   uint32_t FTickCount = 0;
   int FListWidth = 165;  // the longest section caption's width
+  bool FClosePending = false;  // a close waits for the long runs to unwind
 };
 
 }  // namespace velmor

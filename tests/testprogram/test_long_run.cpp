@@ -68,6 +68,7 @@ TEST_F(LongRuns, ClosingTheMainWindowEndsTheRunFirst) {
   bool visibleAfterClose = false;
   RunFullStatus(*full, [&] {
     w->close();
+    w->close();  // asked twice, closed once
     visibleAfterClose = w->isVisible();
   });
   EXPECT_TRUE(visibleAfterClose) << "the window stays while the run is on the stack";
