@@ -1,5 +1,6 @@
 #include "testprogram/fmuConnection.h"
 
+#include "common/qt/HandlerGuard.h"
 #include "common/qt/Tag.h"
 #include "common/untUtil.h"
 #include "testprogram/PageSupport.h"
@@ -86,7 +87,7 @@ TfmConnection::TfmConnection(QWidget* parent) : TPage(parent) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     buttons->addWidget(b);
     return b;
   };
@@ -106,9 +107,9 @@ TfmConnection::TfmConnection(QWidget* parent) : TPage(parent) {
   buttons->addStretch(1);
 
   // A tick the program sets writes nothing back: only the user's click.
-  connect(chkConnected, &QCheckBox::clicked, this, [this] { RunHandler([this] { chkConnectedClick(); }); });
+  connect(chkConnected, &QCheckBox::clicked, this, qt::Guarded(this, &TfmConnection::chkConnectedClick));
   // Also when the settings restore the interface.
-  connect(cbPortNumber, &QComboBox::currentIndexChanged, this, [this] { RunHandler([this] { cbPortNumberChange(); }); });
+  connect(cbPortNumber, &QComboBox::currentIndexChanged, this, qt::Guarded(this, &TfmConnection::cbPortNumberChange));
 }
 
 void TfmConnection::Initialize() {

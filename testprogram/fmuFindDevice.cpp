@@ -1,6 +1,7 @@
 #include "testprogram/fmuFindDevice.h"
 
 #include "common/ComPort.h"
+#include "common/qt/HandlerGuard.h"
 #include "testprogram/PageSupport.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ TfmFindDevice::TfmFindDevice(QWidget* parent) : TPage(parent) {
   btnRead->setToolTip(QStringLiteral("Поиск устройства"));
   buttons->addWidget(btnRead);
   buttons->addStretch(1);
-  connect(btnRead, &QPushButton::clicked, this, [this] { RunHandler([this] { btnReadClick(); }); });
+  connect(btnRead, &QPushButton::clicked, this, qt::Guarded(this, &TfmFindDevice::btnReadClick));
 }
 
 void TfmFindDevice::btnReadClick() {

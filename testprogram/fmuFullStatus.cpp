@@ -1,6 +1,7 @@
 #include "testprogram/fmuFullStatus.h"
 
 #include "common/qt/Dialogs.h"
+#include "common/qt/HandlerGuard.h"
 #include "driver/Exceptions.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
@@ -37,7 +38,7 @@ TfmFullStatus::TfmFullStatus(QWidget* parent)
   auto add = [&](const char* name, const QString& caption, void (TfmFullStatus::*handler)()) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
-    connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     buttons->addWidget(b);
     return b;
   };
