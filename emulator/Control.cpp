@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <limits>
+#include <thread>
 
 #include "common/BinUtils.h"
 #include "common/Utf.h"
