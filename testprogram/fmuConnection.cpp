@@ -84,10 +84,8 @@ TfmConnection::TfmConnection(QWidget* parent) : TPage(parent) {
   grid->setColumnStretch(1, 1);
 
   auto add = [&](const char* name, const QString& caption, const QString& hint, void (TfmConnection::*handler)()) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    QPushButton* b = NewButton(this, name, caption, handler);
     b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     buttons->addWidget(b);
     return b;
   };

@@ -1,7 +1,6 @@
 #include "testprogram/fmuFindDevice.h"
 
 #include "common/ComPort.h"
-#include "common/qt/HandlerGuard.h"
 #include "testprogram/PageSupport.h"
 
 #include <QHBoxLayout>
@@ -19,12 +18,10 @@ TfmFindDevice::TfmFindDevice(QWidget* parent) : TPage(parent) {
   layout->addWidget(Memo, 1);
   auto* buttons = new QVBoxLayout;
   layout->addLayout(buttons);
-  btnRead = new QPushButton(QStringLiteral("Поиск"), this);
-  btnRead->setObjectName("btnRead");
+  btnRead = NewButton(this, "btnRead", QStringLiteral("Поиск"), &TfmFindDevice::btnReadClick);
   btnRead->setToolTip(QStringLiteral("Поиск устройства"));
   buttons->addWidget(btnRead);
   buttons->addStretch(1);
-  connect(btnRead, &QPushButton::clicked, this, qt::Guarded(this, &TfmFindDevice::btnReadClick));
 }
 
 void TfmFindDevice::btnReadClick() {

@@ -1,7 +1,6 @@
 #include "testprogram/fmuFullStatus.h"
 
 #include "common/qt/Dialogs.h"
-#include "common/qt/HandlerGuard.h"
 #include "driver/Exceptions.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
@@ -36,9 +35,7 @@ TfmFullStatus::TfmFullStatus(QWidget* parent)
   auto* buttons = new QVBoxLayout;
   layout->addLayout(buttons);
   auto add = [&](const char* name, const QString& caption, void (TfmFullStatus::*handler)()) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
-    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
+    QPushButton* b = NewButton(this, name, caption, handler);
     buttons->addWidget(b);
     return b;
   };
