@@ -16,6 +16,7 @@
 // building the pages alone, reading the stored fields (LoadParams) and
 // writing them (SaveParams). Destroying the windows is left out of the
 // measures.
+#include "bench/testprogram/BenchSupport.h"
 #include "driver/untDriver.h"
 #include "testprogram/PageCatalogue.h"
 #include "testprogram/fmuMain.h"
@@ -317,14 +318,8 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The offscreen platform's notes on size hints are of no interest here.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type != QtWarningMsg && type != QtDebugMsg && type != QtInfoMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
-  });
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VELMOR_STATE_DIR"})
-    qputenv(name, QFile::encodeName(home.path()));
+  velmor::bench::PrepareOffscreen(home);
   QApplication app(argc, argv);
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
