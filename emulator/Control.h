@@ -61,6 +61,9 @@ class Control {
     bool on = false;
     std::string device;   // the register's name
     std::string key;      // the port it was reached at (for the port locks)
+    int comNumber = 0;    // reached there, or (0) over the network at
+    std::string host;     //   host and port
+    int port = 0;
     int64_t netStamp = 0; // the register's netRestartAt then
     uint64_t epoch = 0;   // the register's linkEpoch then
   } link;

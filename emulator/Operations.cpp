@@ -35,19 +35,21 @@ std::string PortKey(const Control& c) {
 // The "device detached" switch: no register answers anywhere (a pulled cable).
 bool Detached(const World& w) { return net::SwitchOn(w, "detached", "VELMOR_EMU_DETACHED"); }
 
-void KeepLink(Control& c, const Device& d, std::string key) {
-  c.link = Control::KeptLink{true, d.name, std::move(key), d.netRestartAt, d.linkEpoch};
+// Remembers where the control reached the register: at COM comNumber, or
+// (comNumber 0) over the network at host and port.
+void KeepLink(Control& c, const Device& d, std::string key, int comNumber, std::string host = {}, int port = 0) {
+  c.link = Control::KeptLink{true, d.name, std::move(key), comNumber, std::move(host), port, d.netRestartAt,
+                             d.linkEpoch};
 }
 
 // The register of the link a connected control keeps, null when the link is
 // gone (Disconnect, new connection settings, the register dropped it).
 Device* KeptDevice(Ctx& x) {
-  Control& c = x.c;
-  if (!c.connected || !c.link.on) return nullptr;
-  for (Device& d : x.w.Devices())
-    if (d.name == c.link.device)
-      return d.netRestartAt == c.link.netStamp && d.linkEpoch == c.link.epoch ? &d : nullptr;
-  return nullptr;
+  const Control::KeptLink& k = x.c.link;
+  if (!x.c.connected || !k.on) return nullptr;
+  Device* d = k.comNumber ? x.w.FindSerial(k.comNumber) : x.w.FindNetwork(k.host, k.port);
+  if (!d || d->name != k.device || d->netRestartAt != k.netStamp || d->linkEpoch != k.epoch) return nullptr;
+  return d;
 }
 
 int Link(Ctx& x, bool anyBaud = false) {
@@ -75,6 +77,7 @@ int Link(Ctx& x, bool anyBaud = false) {
     return rc::PortBusy;
   }
   Device* d = nullptr;
+  std::string host;
   if (type == 0) {
     const int com = c.I(P::ComNumber);
     const int baud = c.I(P::BaudRate);
@@ -89,9 +92,10 @@ int Link(Ctx& x, bool anyBaud = false) {
     d = x.w.FindSerial(com);
     if (d && !anyBaud && d->baudCode != baud) d = nullptr;
   } else if (type == 6) {
-    u16string host = c.B(P::UseIPAddress) ? c.S(P::IPAddress) : c.S(P::ComputerName);
-    if (host.empty()) host = c.B(P::UseIPAddress) ? c.S(P::ComputerName) : c.S(P::IPAddress);
-    d = x.w.FindNetwork(velmor::ToUtf8(host), c.I(P::TCPPort));
+    u16string name = c.B(P::UseIPAddress) ? c.S(P::IPAddress) : c.S(P::ComputerName);
+    if (name.empty()) name = c.B(P::UseIPAddress) ? c.S(P::ComputerName) : c.S(P::IPAddress);
+    host = velmor::ToUtf8(name);
+    d = x.w.FindNetwork(host, c.I(P::TCPPort));
   } else {
     x.extra = u"ConnectionType " + Num(type);
     return rc::NotEmulated;
@@ -102,7 +106,7 @@ int Link(Ctx& x, bool anyBaud = false) {
   }
   x.dev = d;
   c.connected = true;
-  KeepLink(c, *d, key);
+  KeepLink(c, *d, key, type == 0 ? c.I(P::ComNumber) : 0, host, c.I(P::TCPPort));
   return rc::Ok;
 }
 
@@ -692,7 +696,7 @@ int FindDevice(Ctx& x) {
     c.Set(P::BaudRate, d->baudCode);
     x.dev = d;
     c.connected = true;
-    KeepLink(c, *d, "COM" + std::to_string(com));
+    KeepLink(c, *d, "COM" + std::to_string(com), com);
     return rc::Ok;
   }
   c.connected = false;
