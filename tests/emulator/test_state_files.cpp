@@ -41,7 +41,8 @@ std::vector<FileCase> Cases() {
   };
   const Key switches[] = {{"failCreate", {0, 3}}, {"script", {3}},          {"attachFreshFN", {}},
                           {"extraDevices", {}},   {"announce", {2}},        {"dhcpDelayMs", {}},
-                          {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}}};
+                          {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}},
+                          {"detached", {}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
