@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
-#include <thread>
+#include <mutex>
 
 #include "common/BinUtils.h"
 #include "common/Utf.h"
@@ -349,7 +350,13 @@ int32_t Control::RunOperation(int opIndex) {
   while (code == waitingCode) {
     const auto now = Clock::now();
     if (now >= deadline) break;
-    std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(50)));
+    // A timed wait rather than a sleep: the module binds no newer glibc
+    // symbol than its floor has (compat/GlibcFloor*), and that covers the
+    // timed waits.
+    std::mutex pause;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> lock(pause);
+    never.wait_for(lock, std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(50)));
     code = RunOperationOnce(opIndex);
   }
   return code;
