@@ -763,6 +763,7 @@ int SaveParams(Ctx& x) {
   j["UseIPAddress"] = c.B(P::UseIPAddress);
   j["IPAddress"] = velmor::ToUtf8(c.S(P::IPAddress));
   j["ComputerName"] = velmor::ToUtf8(c.S(P::ComputerName));
+  j["TallixCashRegisterCode"] = velmor::ToUtf8(c.S(P::TallixCashRegisterCode));
   x.w.MarkDirty();
   return rc::Ok;
 }

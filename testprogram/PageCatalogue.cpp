@@ -12,6 +12,7 @@
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
 #include "testprogram/receipts/fmuReceipt.h"
+#include "testprogram/receipts/fmuTallix.h"
 
 namespace velmor {
 
@@ -102,7 +103,7 @@ const TCataloguePage kPages[] = {
     {11, "TfmCashCore", u"CashCore", nullptr},
     {11, "TfmTest", u"Тест", nullptr},
     {11, "TfmConnection", u"Связь", &CreatePage<TfmConnection>},
-    {12, "TfmTallix", u"Tallix", nullptr},
+    {12, "TfmTallix", u"Tallix", &CreatePage<TfmTallix>},
 };
 static_assert(std::size(kPages) == 69);
 

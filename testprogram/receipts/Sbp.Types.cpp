@@ -1,6 +1,7 @@
 #include "testprogram/receipts/Sbp.Types.h"
 
 #include <limits>
+#include <cctype>
 #include <stdexcept>
 
 namespace velmor {
@@ -8,6 +9,66 @@ namespace velmor {
 using nlohmann::json;
 
 std::string JsonText(const TJsonObject& Obj) { return Obj.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+namespace {
+
+// The end of the JSON string that starts at Text[From] (a quote): just past
+// its closing quote, or the end of the text.
+size_t StringEnd(std::string_view Text, size_t From) {
+  for (size_t i = From + 1; i < Text.size(); ++i) {
+    if (Text[i] == '\\') ++i;
+    else if (Text[i] == '"') return i + 1;
+  }
+  return Text.size();
+}
+
+bool IsSecretKey(std::string_view Quoted) {
+  auto same = [&](std::string_view key) {
+    if (Quoted.size() != key.size() + 2 || Quoted.back() != '"') return false;
+    for (size_t i = 0; i < key.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(Quoted[i + 1])) != key[i]) return false;
+    return true;
+  };
+  return same("password") || same("token");
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string MaskSecrets(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  size_t i = 0;
+  while (i < Text.size()) {
+    if (Text[i] != '"') {
+      out += Text[i++];
+      continue;
+    }
+    const size_t end = StringEnd(Text, i);
+    const std::string_view token = Text.substr(i, end - i);
+    out += token;
+    i = end;
+    if (!IsSecretKey(token)) continue;
+    size_t j = i;
+    while (j < Text.size() && IsBlank(Text[j])) ++j;
+    if (j >= Text.size() || Text[j] != ':') continue;
+    ++j;
+    while (j < Text.size() && IsBlank(Text[j])) ++j;
+    out.append(Text.substr(i, j - i));
+    i = j;
+    if (i >= Text.size()) break;
+    if (Text[i] == '"') {
+      i = StringEnd(Text, i);
+    } else if (Text[i] != '{' && Text[i] != '[') {
+      while (i < Text.size() && Text[i] != ',' && Text[i] != '}' && Text[i] != ']' && !IsBlank(Text[i])) ++i;
+    } else {
+      continue;  // an object or array as the value: its own keys are looked at
+    }
+    out += "\"***\"";
+  }
+  return out;
+}
 
 // ------------------------------------------------------------- requests
 

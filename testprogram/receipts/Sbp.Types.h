@@ -28,6 +28,11 @@ using TStringArray = std::vector<std::string>;
 // are (bytes that are no UTF-8 become U+FFFD).
 std::string JsonText(const TJsonObject& Obj);
 
+// A JSON text with the values of "Password" and "token" (any case, at any
+// depth) written as "***", for the log. A text cut inside such a value is
+// masked too.
+std::string MaskSecrets(std::string_view JsonText);
+
 // ------------------------------------------------------------- requests
 
 struct TSbpAuthorize {

@@ -1,0 +1,152 @@
+#include "testprogram/receipts/Sbp.Client.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUuid>
+
+namespace velmor {
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+}  // namespace
+
+TTallixClient::TTallixClient() : BaseUrl(QStringLiteral("https://")), FLogger(u"TTallixClient") {}
+
+QString TTallixClient::GetBaseUrl() const { return BaseUrl.endsWith('/') ? BaseUrl : BaseUrl + '/'; }
+
+std::string TTallixClient::GetToken() const {
+  return FAuthorizeResult.token.HasValue ? FAuthorizeResult.token.FValue : std::string();
+}
+
+void TTallixClient::CheckStatusCode(const QString& Name) const {
+  const TRestResponse& r = FSender.Respone();
+  if (r.StatusCode == 200) return;
+  throw ESbpError(S(Name) + " error:" + std::to_string(r.StatusCode) + ", " + S(r.StatusText) + "; " + r.JSONText);
+}
+
+template <class Request>
+void TTallixClient::Send(const Request& Record, const char* Path, const QString& Name) {
+  TJsonObject json = TJsonObject::object();
+  Record.ToJson(json);
+  FSender.Post(GetBaseUrl() + QLatin1String(Path), json);
+  CheckStatusCode(Name);
+}
+
+template <class Answer>
+void TTallixClient::CheckErrorCode(const Answer& A, const QString& Prefix, bool LineBreak) const {
+  if (!A.errorCode.HasValue || A.errorCode.FValue == 0) return;
+  // A code without a message keeps the code.
+  std::string text = S(Prefix) + std::to_string(A.errorCode.FValue) + ", " +
+                     (A.errorMessage.HasValue ? A.errorMessage.FValue : std::string());
+  if (LineBreak) text += "\r\n";
+  throw ESbpError(text);
+}
+
+TSbpAuthorizeResp TTallixClient::Authorize(const QString& Login, const QString& Password, const QString& INN) {
+  return AuthorizeSbp(TSbpAuthorize{S(Login), S(Password), S(INN)});
+}
+
+TSbpAuthorizeResp TTallixClient::AuthorizeSbp(const TSbpAuthorize& Auth) {
+  FLogger.Debug(u"AuthorizeSbp");
+  FAuthorizeResult.token.SetEmpty();
+  Send(Auth, "api/v1/AuthorizeByLogin", QStringLiteral("Authorize"));
+  FAuthorizeResult.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(FAuthorizeResult, QStringLiteral("Authorize error: "), false);
+  return FAuthorizeResult;
+}
+
+TSbpCreatePayDataResp TTallixClient::CreatePayData(const QString& requestId, const QString& clientPaymentId,
+                                                   uint64_t amount, const QString& CashLink) {
+  TSbpCreatePayData r;
+  r.processingName = FProcessingName;
+  r.token = GetToken();
+  r.requestId = S(requestId);
+  r.clientPaymentId = S(clientPaymentId);
+  r.amount = amount;
+  if (!CashLink.isEmpty()) r.qrcId = ExtractCashLinkCode(S(CashLink));
+  Send(r, "api/v1/CreatePayData", QStringLiteral("CreatePayData"));
+  TSbpCreatePayDataResp a;
+  a.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(a, QStringLiteral("CreatePayData error: "), false);
+  return a;
+}
+
+TSbpCreateCashRegisterCodeResp TTallixClient::CreateCashRegisterCode(const QString& requestId) {
+  FLogger.Debug(u"CreateCashRegisterCode(requestId: " + requestId.toStdU16String() + u")");
+  const TSbpCreateCashRegisterCode r{FProcessingName, S(requestId), GetToken()};
+  Send(r, "api/v1/CreateCashRegisterCode", QStringLiteral("CreateCashRegisterCode"));
+  TSbpCreateCashRegisterCodeResp a;
+  a.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(a, QStringLiteral("CreateCashRegisterCode error: "), false);
+  return a;
+}
+
+TSbpGetPayStatusResp TTallixClient::GetPayStatus(const QString& requestId, const QString& clientPaymentId) {
+  const TSbpGetPayStatus r{FProcessingName, S(requestId), GetToken(), S(clientPaymentId)};
+  Send(r, "api/v1/GetPayStatus", QStringLiteral("GetPayStatus"));
+  TSbpGetPayStatusResp a;
+  a.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(a, QStringLiteral("GetPayStatus error: "), false);
+  return a;
+}
+
+TSbpCancelResp TTallixClient::Cancel(const QString& requestId, const QString& clientPaymentId,
+                                     const QString& cancelClientPaymentId) {
+  FLogger.Debug((QStringLiteral("Cancel(requestId: ") + requestId + "; clientPaymentId: " + clientPaymentId +
+                 "; cancelClientPaymentId: " + cancelClientPaymentId + ")")
+                    .toStdU16String());
+  const TSbpCancel r{FProcessingName, S(requestId), GetToken(), S(clientPaymentId), S(cancelClientPaymentId)};
+  Send(r, "api/v1/Cancel", QStringLiteral("Cancel"));
+  TSbpCancelResp a;
+  a.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(a, QStringLiteral("Cancel error: "), true);
+  return a;
+}
+
+TSbpRefundResp TTallixClient::Refund(const QString& requestId, const QString& serverPaymentId,
+                                     const QString& refundPaymentClientId, uint64_t amountToRefund) {
+  FLogger.Debug((QStringLiteral("Refund(requestId: ") + requestId + "; serverPaymentId: " + serverPaymentId +
+                 "; refundPaymentClientId: " + refundPaymentClientId +
+                 "; AmountToRefund: " + QString::number(amountToRefund) + ")")
+                    .toStdU16String());
+  const TSbpRefund r{FProcessingName, S(requestId), GetToken(), S(serverPaymentId), S(refundPaymentClientId),
+                     amountToRefund};
+  Send(r, "api/v1/Refund", QStringLiteral("Refund"));
+  TSbpRefundResp a;
+  a.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(a, QStringLiteral("Refund error: "), true);
+  return a;
+}
+
+TSbpGetProcessingInfos TTallixClient::GetProcessingInfos() {
+  FSender.Get(GetBaseUrl() + QLatin1String("api/v1/GetProcessingInfos"));
+  CheckStatusCode(QStringLiteral("GetProcessingInfos"));
+  TSbpGetProcessingInfos a;
+  a.Parse(FSender.Respone().JSONText);
+  CheckErrorCode(a, QStringLiteral("GetProcessingInfos error: "), false);
+  return a;
+}
+
+void TTallixClient::TestRun(const QString& processingPaymentId) {
+  FSender.Get(GetBaseUrl() + QLatin1String("nspk/test/run/?testNum=10001&userQR=") +
+              QString::fromLatin1(QUrl::toPercentEncoding(processingPaymentId)));
+}
+
+QString TTallixClient::CreateGUID() {
+  QString out;
+  for (QChar c : QUuid::createUuid().toString().toUpper())
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) out += c;
+  return out;
+}
+
+QString TTallixClient::CreateUniqueID() {
+  const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::LocalTime);
+  const qint64 ms = epoch.msecsTo(QDateTime::currentDateTime());
+  return QString::asprintf("%.3d%.13lld", static_cast<int>(QRandomGenerator::system()->bounded(999)),
+                           static_cast<long long>(ms));
+}
+
+}  // namespace velmor

@@ -1,0 +1,39 @@
+#include "tests/support/QrPicture.h"
+
+#include <fstream>
+#include <iterator>
+
+#define ZX_USE_UTF8 1
+#include <ZXing/DecodeHints.h>
+#include <ZXing/ImageView.h>
+#include <ZXing/ReadBarcode.h>
+
+namespace velmor::test {
+
+std::optional<GreyPicture> ReadPbm(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  GreyPicture p;
+  if (!(in >> magic >> p.width >> p.height) || magic != "P4" || p.width <= 0 || p.height <= 0) return std::nullopt;
+  in.get();  // the one blank before the bits
+  const size_t rowBytes = static_cast<size_t>(p.width + 7) / 8;
+  std::vector<char> bits(rowBytes * static_cast<size_t>(p.height));
+  if (!in.read(bits.data(), static_cast<std::streamsize>(bits.size()))) return std::nullopt;
+  p.pixels.resize(static_cast<size_t>(p.width) * static_cast<size_t>(p.height));
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const auto byte = static_cast<uint8_t>(bits[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8)]);
+      p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)] =
+          (byte & (0x80 >> (x % 8))) ? 0 : 255;
+    }
+  return p;
+}
+
+std::optional<std::string> DecodeQr(const GreyPicture& picture) {
+  const ZXing::ImageView view(picture.pixels.data(), picture.width, picture.height, ZXing::ImageFormat::Lum);
+  const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
+  if (!result.isValid()) return std::nullopt;
+  return result.text();
+}
+
+}  // namespace velmor::test
