@@ -11,6 +11,14 @@ namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
+// The address of an operation. A base without a host (the scheme alone, as
+// it starts) is refused rather than taken for a path's first segment.
+QString Address(const QString& base, const char* path) {
+  if (QUrl(base, QUrl::StrictMode).host().isEmpty())
+    throw ETransportError("Invalid payment service address: " + S(base));
+  return base + QLatin1String(path);
+}
+
 }  // namespace
 
 TTallixClient::TTallixClient() : BaseUrl(QStringLiteral("https://")), FLogger(u"TTallixClient") {}
@@ -31,7 +39,7 @@ template <class Request>
 void TTallixClient::Send(const Request& Record, const char* Path, const QString& Name) {
   TJsonObject json = TJsonObject::object();
   Record.ToJson(json);
-  FSender.Post(GetBaseUrl() + QLatin1String(Path), json);
+  FSender.Post(Address(GetBaseUrl(), Path), json);
   CheckStatusCode(Name);
 }
 
@@ -122,7 +130,7 @@ TSbpRefundResp TTallixClient::Refund(const QString& requestId, const QString& se
 }
 
 TSbpGetProcessingInfos TTallixClient::GetProcessingInfos() {
-  FSender.Get(GetBaseUrl() + QLatin1String("api/v1/GetProcessingInfos"));
+  FSender.Get(Address(GetBaseUrl(), "api/v1/GetProcessingInfos"));
   CheckStatusCode(QStringLiteral("GetProcessingInfos"));
   TSbpGetProcessingInfos a;
   a.Parse(FSender.Respone().JSONText);
@@ -131,7 +139,7 @@ TSbpGetProcessingInfos TTallixClient::GetProcessingInfos() {
 }
 
 void TTallixClient::TestRun(const QString& processingPaymentId) {
-  FSender.Get(GetBaseUrl() + QLatin1String("nspk/test/run/?testNum=10001&userQR=") +
+  FSender.Get(Address(GetBaseUrl(), "nspk/test/run/?testNum=10001&userQR=") +
               QString::fromLatin1(QUrl::toPercentEncoding(processingPaymentId)));
 }
 

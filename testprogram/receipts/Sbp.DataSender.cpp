@@ -30,7 +30,7 @@ TDataSender::~TDataSender() = default;
 void TDataSender::Get(const QString& Url) {
   FLogger.Debug(U16(QStringLiteral("GET: ") + Url));
   FResponse = {};
-  FRequest = {"GET", QUrl(Url), {}};
+  FRequest = {"GET", QUrl(Url, QUrl::StrictMode), {}};
   Execute();
 }
 
@@ -39,7 +39,7 @@ void TDataSender::Post(const QString& Url, const TJsonObject& Json) {
   FLogger.Debug(U16(QStringLiteral("POST: ") + Url));
   FLogger.Debug(U16("POST: " + MaskSecrets(text)));
   FResponse = {};
-  FRequest = {"POST", QUrl(Url), QByteArray::fromStdString(text)};
+  FRequest = {"POST", QUrl(Url, QUrl::StrictMode), QByteArray::fromStdString(text)};
   Execute();
 }
 

@@ -191,5 +191,21 @@ TEST(SbpHelpers, StatusTextsCashLinkCodesAndLastPosition) {
   EXPECT_EQ(RPos('/', "abc"), 0);
 }
 
+TEST(SbpHelpers, MaskSecretsHidesPasswordsAndTokensWhereverTheyAre) {
+  const struct {
+    const char *text, *masked;
+  } cases[] = {
+      {R"({"Login":"u","Password":"p\"w","INN":"1"})", R"({"Login":"u","Password":"***","INN":"1"})"},
+      {R"({"token" : "abc", "a":{"TOKEN":12}})", R"({"token" : "***", "a":{"TOKEN":"***"}})"},
+      {R"({"token":"cut in the mid)", R"({"token":"***")"},
+      {R"({"token":)", R"({"token":)"},
+      {R"({"note":"token","password":null})", R"({"note":"token","password":"***"})"},
+      {R"({"token":{"inner":"x"}})", R"({"token":{"inner":"x"}})"},
+      {"<html>token</html>", "<html>token</html>"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text), c.masked) << c.text;
+}
+
 }  // namespace
 }  // namespace velmor
