@@ -28,7 +28,8 @@ class TallixPages : public EndToEnd {
     if (!page) return nullptr;
     w.resize(1366, 768);
     w.show();
-    w.ShowPage(page);
+    w.ListBox->setCurrentRow(11);  // "12. Tallix"
+    w.ListBoxClick();
     QCoreApplication::processEvents();
     return page;
   }
