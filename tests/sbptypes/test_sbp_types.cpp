@@ -7,24 +7,18 @@
 #include <string>
 
 #include "testprogram/receipts/Sbp.Types.h"
+#include "tests/support/MessageOf.h"
 
 namespace velmor {
 namespace {
+
+using test::MessageOf;
 
 template <class R>
 std::string Json(const R& record) {
   TJsonObject obj;
   record.ToJson(obj);
   return JsonText(obj);
-}
-
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
 }
 
 TEST(SbpOptional, KeepsItsValueWhenEmptiedAndRefusesToGiveIt) {

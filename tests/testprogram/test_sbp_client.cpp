@@ -13,21 +13,13 @@
 
 #include "common/LogFile.h"
 #include "testprogram/receipts/Sbp.Client.h"
+#include "tests/support/MessageOf.h"
 #include "tests/testprogram/HttpResponder.h"
 
 namespace velmor::test {
 namespace {
 
 HttpAnswer Fixture(const char* name) { return HttpAnswer::FromFile(QStringLiteral(SBP_FIXTURE_DIR "/") + name); }
-
-std::string MessageOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no exception)";
-}
 
 // A client with a short transfer timeout, pointed at the responder.
 struct Client : TTallixClient {
