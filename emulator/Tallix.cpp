@@ -7,6 +7,8 @@
 // paid. The register's static payment link is made from its serial number, so
 // a link is this register's exactly when it equals the one it gives out.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -159,11 +161,23 @@ int TallixRefund(Ctx& x) {
 
 // ------------------------------------------------------- QR on the tape
 
-// The next free picture name of the register's picture folder.
-fs::path NextPicture(const fs::path& folder, int& number) {
-  for (number = 1;; ++number) {
+// The next free picture name of a register's picture folder. The folder is
+// looked through once a process; later pictures count on from there (past
+// any that another program sharing the register printed meanwhile).
+fs::path NextPicture(const fs::path& folder) {
+  static std::map<std::string, int> last;
+  auto [it, first] = last.try_emplace(folder.string(), 0);
+  if (first) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == 10 && name.ends_with(".pbm") && std::all_of(name.begin(), name.begin() + 6, [](unsigned char c) { return std::isdigit(c) != 0; }))
+        it->second = std::max(it->second, std::stoi(name.substr(0, 6)));
+    }
+  }
+  for (;;) {
     char name[32];
-    std::snprintf(name, sizeof name, "%06d.pbm", number);
+    std::snprintf(name, sizeof name, "%06d.pbm", ++it->second);
     fs::path p = folder / name;
     if (!fs::exists(p)) return p;
   }
@@ -204,8 +218,8 @@ int LoadAndPrint2DBarcode(Ctx& x) {
   const fs::path folder = tape.parent_path() / (tape.stem().string() + "-images");
   std::error_code ec;
   fs::create_directories(folder, ec);
-  int number = 0;
-  const fs::path file = NextPicture(folder, number);
+  std::lock_guard lock(gMu);
+  const fs::path file = NextPicture(folder);
   std::ofstream out(file, std::ios::binary);
   out << "P4\n" << headWidth << ' ' << side << '\n';
   const size_t rowBytes = static_cast<size_t>(headWidth + 7) / 8;
