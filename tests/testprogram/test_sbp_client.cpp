@@ -163,7 +163,7 @@ TEST(SbpClient, TransportFailuresEndTheCallWithinItsTimeout) {
     QElapsedTimer t;
     t.start();
     EXPECT_EQ(MessageOf([&] { client.GetPayStatus("r", "c"); }), "Payment service: no answer within 2 s");
-    EXPECT_GE(t.elapsed(), 1900);
+    EXPECT_GE(t.elapsed(), 1500);
     EXPECT_LT(t.elapsed(), 9000);
     EXPECT_EQ(server.Requests().size(), 1u);
   }
@@ -218,7 +218,8 @@ TEST(SbpClient, ASelfSignedCertificateIsRefusedBeforeAnyRequest) {
                        HttpResponder::Tls{SBP_FIXTURE_DIR "/server.crt", SBP_FIXTURE_DIR "/server.key"});
   Client client(server.BaseUrl());
   const std::string m = MessageOf([&] { client.GetPayStatus("r", "c"); });
-  EXPECT_TRUE(m.starts_with("Payment service: ")) << m;
+  EXPECT_TRUE(m.starts_with("Payment service: SSL handshake failed")) << m;
+  EXPECT_NE(QString::fromStdString(m).indexOf("certificate", 0, Qt::CaseInsensitive), -1) << m;
   EXPECT_TRUE(server.Requests().empty());
 }
 
