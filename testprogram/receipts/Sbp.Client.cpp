@@ -36,21 +36,30 @@ void TTallixClient::CheckStatusCode(const QString& Name) const {
 }
 
 template <class Request>
-void TTallixClient::Send(const Request& Record, const char* Path, const QString& Name) {
+void TTallixClient::Post(const Request& Record, const char* Path) {
   TJsonObject json = TJsonObject::object();
   Record.ToJson(json);
   FSender.Post(Address(GetBaseUrl(), Path), json);
-  CheckStatusCode(Name);
 }
 
 template <class Answer>
-void TTallixClient::CheckErrorCode(const Answer& A, const QString& Prefix, bool LineBreak) const {
+void TTallixClient::Receive(Answer& A, const QString& Name, bool LineBreak) {
+  CheckStatusCode(Name);
+  A.Parse(FSender.Respone().JSONText);
   if (!A.errorCode.HasValue || A.errorCode.FValue == 0) return;
   // A code without a message keeps the code.
-  std::string text = S(Prefix) + std::to_string(A.errorCode.FValue) + ", " +
+  std::string text = S(Name) + " error: " + std::to_string(A.errorCode.FValue) + ", " +
                      (A.errorMessage.HasValue ? A.errorMessage.FValue : std::string());
   if (LineBreak) text += "\r\n";
   throw ESbpError(text);
+}
+
+template <class Answer, class Request>
+Answer TTallixClient::Call(const Request& Record, const char* Operation, bool LineBreak) {
+  Post(Record, (std::string("api/v1/") + Operation).c_str());
+  Answer a;
+  Receive(a, QLatin1String(Operation), LineBreak);
+  return a;
 }
 
 TSbpAuthorizeResp TTallixClient::Authorize(const QString& Login, const QString& Password, const QString& INN) {
@@ -60,9 +69,8 @@ TSbpAuthorizeResp TTallixClient::Authorize(const QString& Login, const QString& 
 TSbpAuthorizeResp TTallixClient::AuthorizeSbp(const TSbpAuthorize& Auth) {
   FLogger.Debug(u"AuthorizeSbp");
   FAuthorizeResult.token.SetEmpty();
-  Send(Auth, "api/v1/AuthorizeByLogin", QStringLiteral("Authorize"));
-  FAuthorizeResult.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(FAuthorizeResult, QStringLiteral("Authorize error: "), false);
+  Post(Auth, "api/v1/AuthorizeByLogin");
+  Receive(FAuthorizeResult, QStringLiteral("Authorize"), false);
   return FAuthorizeResult;
 }
 
@@ -75,30 +83,18 @@ TSbpCreatePayDataResp TTallixClient::CreatePayData(const QString& requestId, con
   r.clientPaymentId = S(clientPaymentId);
   r.amount = amount;
   if (!CashLink.isEmpty()) r.qrcId = ExtractCashLinkCode(S(CashLink));
-  Send(r, "api/v1/CreatePayData", QStringLiteral("CreatePayData"));
-  TSbpCreatePayDataResp a;
-  a.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(a, QStringLiteral("CreatePayData error: "), false);
-  return a;
+  return Call<TSbpCreatePayDataResp>(r, "CreatePayData");
 }
 
 TSbpCreateCashRegisterCodeResp TTallixClient::CreateCashRegisterCode(const QString& requestId) {
   FLogger.Debug(u"CreateCashRegisterCode(requestId: " + requestId.toStdU16String() + u")");
   const TSbpCreateCashRegisterCode r{FProcessingName, S(requestId), GetToken()};
-  Send(r, "api/v1/CreateCashRegisterCode", QStringLiteral("CreateCashRegisterCode"));
-  TSbpCreateCashRegisterCodeResp a;
-  a.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(a, QStringLiteral("CreateCashRegisterCode error: "), false);
-  return a;
+  return Call<TSbpCreateCashRegisterCodeResp>(r, "CreateCashRegisterCode");
 }
 
 TSbpGetPayStatusResp TTallixClient::GetPayStatus(const QString& requestId, const QString& clientPaymentId) {
   const TSbpGetPayStatus r{FProcessingName, S(requestId), GetToken(), S(clientPaymentId)};
-  Send(r, "api/v1/GetPayStatus", QStringLiteral("GetPayStatus"));
-  TSbpGetPayStatusResp a;
-  a.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(a, QStringLiteral("GetPayStatus error: "), false);
-  return a;
+  return Call<TSbpGetPayStatusResp>(r, "GetPayStatus");
 }
 
 TSbpCancelResp TTallixClient::Cancel(const QString& requestId, const QString& clientPaymentId,
@@ -107,11 +103,7 @@ TSbpCancelResp TTallixClient::Cancel(const QString& requestId, const QString& cl
                  "; cancelClientPaymentId: " + cancelClientPaymentId + ")")
                     .toStdU16String());
   const TSbpCancel r{FProcessingName, S(requestId), GetToken(), S(clientPaymentId), S(cancelClientPaymentId)};
-  Send(r, "api/v1/Cancel", QStringLiteral("Cancel"));
-  TSbpCancelResp a;
-  a.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(a, QStringLiteral("Cancel error: "), true);
-  return a;
+  return Call<TSbpCancelResp>(r, "Cancel", true);
 }
 
 TSbpRefundResp TTallixClient::Refund(const QString& requestId, const QString& serverPaymentId,
@@ -122,19 +114,13 @@ TSbpRefundResp TTallixClient::Refund(const QString& requestId, const QString& se
                     .toStdU16String());
   const TSbpRefund r{FProcessingName, S(requestId), GetToken(), S(serverPaymentId), S(refundPaymentClientId),
                      amountToRefund};
-  Send(r, "api/v1/Refund", QStringLiteral("Refund"));
-  TSbpRefundResp a;
-  a.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(a, QStringLiteral("Refund error: "), true);
-  return a;
+  return Call<TSbpRefundResp>(r, "Refund", true);
 }
 
 TSbpGetProcessingInfos TTallixClient::GetProcessingInfos() {
   FSender.Get(Address(GetBaseUrl(), "api/v1/GetProcessingInfos"));
-  CheckStatusCode(QStringLiteral("GetProcessingInfos"));
   TSbpGetProcessingInfos a;
-  a.Parse(FSender.Respone().JSONText);
-  CheckErrorCode(a, QStringLiteral("GetProcessingInfos error: "), false);
+  Receive(a, QStringLiteral("GetProcessingInfos"), false);
   return a;
 }
 

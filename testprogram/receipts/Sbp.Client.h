@@ -59,12 +59,15 @@ class TTallixClient {
   TDataSender& Sender() { return FSender; }
 
  private:
-  // Posts the record and checks the status; the answer text is then in the
-  // sender's response.
   template <class Request>
-  void Send(const Request& Record, const char* Path, const QString& Name);
+  void Post(const Request& Record, const char* Path);
+  // Checks the status, parses the answer into A and raises the service's
+  // error: Name + " error: " + code + ", " + message (+ CR LF).
   template <class Answer>
-  void CheckErrorCode(const Answer& A, const QString& Prefix, bool LineBreak) const;
+  void Receive(Answer& A, const QString& Name, bool LineBreak);
+  // An operation posted to "api/v1/" + Operation and checked under its name.
+  template <class Answer, class Request>
+  Answer Call(const Request& Record, const char* Operation, bool LineBreak = false);
 
   TLogger FLogger;
   TDataSender FSender;
