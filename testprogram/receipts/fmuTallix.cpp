@@ -71,11 +71,9 @@ TfmTallix::TfmTallix(QWidget* parent) : TPage(parent), FClient(std::make_unique<
   fields->addLayout(buttons, row++, 0, 1, 2);
   int index = 0;
   auto button = [&](const char* name, std::u16string_view caption, void (TfmTallix::*handler)()) {
-    auto* b = new QPushButton(Res(caption), this);
-    b->setObjectName(name);
+    QPushButton* b = NewButton(this, name, Res(caption), handler);
     buttons->addWidget(b, index / 2, index % 2);
     ++index;
-    connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
     return b;
   };
   btnCreatePayData = button("btnCreatePayData", u"Создать оплату", &TfmTallix::btnCreatePayDataClick);
