@@ -22,15 +22,17 @@ class TallixPages : public EndToEnd {
     FreeDriver();
     EndToEnd::TearDown();
   }
+  // The page as a user opens it: the window on a laptop screen, the last
+  // section chosen in the list.
   static TfmTallix* OpenPage(TfmMain& w) {
-    auto* page = w.findChild<TfmTallix*>();
-    EXPECT_NE(page, nullptr);
-    if (!page) return nullptr;
     w.resize(1366, 768);
     w.show();
     w.ListBox->setCurrentRow(11);  // "12. Tallix"
     w.ListBoxClick();
     QCoreApplication::processEvents();
+    auto* page = w.findChild<TfmTallix*>();
+    EXPECT_NE(page, nullptr);
+    EXPECT_EQ(w.ShownPage() ? w.ShownPage()->findChild<TfmTallix*>() : nullptr, page);
     return page;
   }
   static std::optional<std::string> ShownCode(TfmTallix& page) {
