@@ -6,12 +6,14 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include "common/Utf.h"
+
 namespace velmor {
 
 namespace {
 
 std::u16string U16(const QString& s) { return s.toStdU16String(); }
-std::u16string U16(const std::string& s) { return QString::fromStdString(s).toStdU16String(); }
+std::u16string U16(const std::string& s) { return FromUtf8(s); }
 
 bool IsLoopbackHost(const QString& host) {
   if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
