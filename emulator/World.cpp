@@ -471,7 +471,7 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
-    } else if (key == "extraDevices" || key == "detached") {
+    } else if (key == "extraDevices" || key == "detached" || key == "tallixPaymentFails") {
       if (v.is_boolean() || IntIn(v, 0, 1))
         out[key] = v;
       else

@@ -24,10 +24,19 @@ class TallixTest : public EmuTest {
 };
 
 TEST_F(TallixTest, APaymentMovesToPaidOverQueriesOrEndsInErrorBySwitch) {
-  for (bool fails : {false, true}) {
-    SCOPED_TRACE(fails);
-    if (fails) std::ofstream(Dir() / "switches.json") << R"({"tallixPaymentFails": true})";
+  const struct {
+    const char* switches;
+    bool fails;
+  } cases[] = {{nullptr, false}, {R"({"tallixPaymentFails": true})", true}, {R"({"tallixPaymentFails": "yes"})", false}};
+  for (const auto& [switches, fails] : cases) {
+    SCOPED_TRACE(switches ? switches : "none");
+    if (switches) std::ofstream(Dir() / "switches.json", std::ios::trunc) << switches;
     auto d = Com1();
+    if (switches && !fails) {  // a wrong value is named, and ignored
+      ASSERT_EQ(d->GetShortECRStatus(), 0);
+      EXPECT_NE(Narrow(d->ResultCodeDescription()).find("tallixPaymentFails"), std::string::npos)
+          << Narrow(d->ResultCodeDescription());
+    }
     d->set_Summ1(Rub(1050));
     ASSERT_EQ(d->TallixCreatePayData(), 0);
     const std::u16string server = d->TallixServerPaymentID();
