@@ -16,10 +16,10 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <vector>
 
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include "emulator/NetSupport.h"
 #include "emulator/OpSupport.h"
@@ -161,6 +161,46 @@ int TallixRefund(Ctx& x) {
 
 // ------------------------------------------------------- QR on the tape
 
+using QrEncodeFn = int (*)(const char*, int, int, unsigned char*, int, int*);
+
+// The file of the loaded object that holds the address, empty when none
+// does (dl_iterate_phdr is as old as every glibc a host runs).
+std::string ObjectHolding(const void* address) {
+  struct Search {
+    uintptr_t address;
+    std::string file;
+  } search{reinterpret_cast<uintptr_t>(address), {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* s = static_cast<Search*>(data);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const auto& ph = info->dlpi_phdr[i];
+          if (ph.p_type != PT_LOAD) continue;
+          const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
+          if (s->address >= start && s->address < start + ph.p_memsz) {
+            s->file = info->dlpi_name ? info->dlpi_name : "";
+            return 1;
+          }
+        }
+        return 0;
+      },
+      &search);
+  return search.file;
+}
+
+// The encoder of the QR module beside this module (libvelmor_qr.so), loaded
+// once; null when it is not there.
+QrEncodeFn QrEncoder() {
+  static const QrEncodeFn fn = [] {
+    const std::string self = ObjectHolding(reinterpret_cast<const void*>(&QrEncoder));
+    if (self.empty()) return QrEncodeFn{};
+    const fs::path module = fs::path(self).parent_path() / "libvelmor_qr.so";
+    void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return h ? reinterpret_cast<QrEncodeFn>(dlsym(h, "VelmorQrEncode")) : QrEncodeFn{};
+  }();
+  return fn;
+}
+
 // The next free picture name of a register's picture folder. The folder is
 // looked through once a process; later pictures count on from there (past
 // any that another program sharing the register printed meanwhile).
@@ -196,18 +236,20 @@ int LoadAndPrint2DBarcode(Ctx& x) {
     x.extra = u"параметры штрихкода";
     return rc::BadParams;
   }
-  ZXing::BitMatrix matrix;
-  try {
-    // Levels L, M, Q, H on the library's scale of 0 to 8; a quiet zone of two
-    // modules all round.
-    matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode).setMargin(2).setEccLevel(level * 2 + 1)
-                 .encode(data, 0, 0);
-  } catch (const std::exception&) {
+  const QrEncodeFn encode = QrEncoder();
+  if (!encode) {
+    x.extra = u"LoadAndPrint2DBarcode: нет модуля libvelmor_qr.so";
+    return rc::NotEmulated;
+  }
+  // A quiet zone of two modules all round; version 40 is 177 modules.
+  std::vector<unsigned char> modules(181 * 181);
+  int width = 0;
+  if (encode(data.c_str(), level, 2, modules.data(), static_cast<int>(modules.size()), &width) != 0) {
     x.extra = u"данные штрихкода";
     return rc::BadParams;
   }
   const int headWidth = Prof(x).fonts.empty() ? 576 : Prof(x).fonts[0].printWidth;
-  const int side = matrix.width() * module;
+  const int side = width * module;
   if (side > headWidth) {
     x.extra = u"ширина штрихкода";
     return rc::BadParams;
@@ -226,8 +268,8 @@ int LoadAndPrint2DBarcode(Ctx& x) {
   std::string row(rowBytes, '\0');
   for (int y = 0; y < side; ++y) {
     std::fill(row.begin(), row.end(), '\0');
-    for (int c = 0; c < matrix.width(); ++c) {
-      if (!matrix.get(c, y / module)) continue;
+    for (int c = 0; c < width; ++c) {
+      if (!modules[static_cast<size_t>((y / module) * width + c)]) continue;
       for (int k = 0; k < module; ++k) {
         const int px = left + c * module + k;
         row[static_cast<size_t>(px / 8)] |= static_cast<char>(0x80 >> (px % 8));
