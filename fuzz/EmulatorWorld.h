@@ -1,0 +1,58 @@
+// The emulated register for the targets that reach it through the driver
+// module, as the programs do: a state folder of the target's own, made
+// afresh when the register's documents pile up, so every run starts from the
+// same register and stays fast.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fuzz {
+
+class EmulatorWorld {
+ public:
+  // Creates the state folder and points the module at it. Call before the
+  // first control is created.
+  EmulatorWorld() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "velmor-fuzz-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    dir_ = tmpl;
+    ::setenv("VELMOR_STATE_DIR", dir_.c_str(), 1);
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN",
+                          "VELMOR_EMU_ANNOUNCE", "VELMOR_EMU_EXTRA_DEVICES"})
+      ::unsetenv(v);
+  }
+  ~EmulatorWorld() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  EmulatorWorld(const EmulatorWorld&) = delete;
+  EmulatorWorld& operator=(const EmulatorWorld&) = delete;
+
+  // Empties the state folder; no control may be alive.
+  void Clear() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) std::filesystem::remove_all(e.path(), ec);
+  }
+
+  const std::filesystem::path& Dir() const { return dir_; }
+
+  // Bytes of the register's tape so far (0 when it has printed nothing).
+  uintmax_t TapeSize(const char* Name = "com1") const {
+    std::error_code ec;
+    const uintmax_t n = std::filesystem::file_size(dir_ / (std::string("tape-") + Name + ".txt"), ec);
+    return ec ? 0 : n;
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+}  // namespace fuzz
