@@ -19,8 +19,8 @@ using namespace velmor;
 
 namespace {
 
-fuzz::EmulatorWorld* World;
-velmor::TVelmor* Driver;
+fuzz::EmulatorWorld World;
+std::unique_ptr<velmor::TVelmor> Driver;
 
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -50,8 +50,7 @@ std::optional<std::string> StrictHex(std::u16string_view Text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  World = new fuzz::EmulatorWorld;
-  Driver = new velmor::TVelmor;
+  Driver = std::make_unique<velmor::TVelmor>();
   Driver->set_ConnectionType(0);
   Driver->set_ComNumber(1);
   Driver->set_BaudRate(6);

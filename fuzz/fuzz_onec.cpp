@@ -18,7 +18,7 @@ using namespace velmor;
 
 namespace {
 
-fuzz::EmulatorWorld* World;
+fuzz::EmulatorWorld World;
 std::unique_ptr<TVelmor1C30> Driver;
 std::u16string Id;
 int Documents = 0;
@@ -36,7 +36,7 @@ constexpr char16_t kSerial[] = u"0467100000012345";  // the default register com
 // shift except for the fiscal parameters, which register it.
 void Start() {
   Driver.reset();
-  World->Clear();
+  World.Clear();
   Driver = std::make_unique<TVelmor1C30>();
   fuzz::Check(Driver->Open(Id), "the default register opens");
 #if !defined(ONEC_PACKAGE_FISCAL)
@@ -71,14 +71,13 @@ bool Call(const std::u16string& Package, [[maybe_unused]] std::u16string& Out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  World = new fuzz::EmulatorWorld;
   Start();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::u16string Package = FromUtf8(fuzz::Bytes(Data, Size));
-  const uintmax_t Tape = World->TapeSize();
+  const uintmax_t Tape = World.TapeSize();
   std::u16string Out;
   bool Ok = false;
   try {
@@ -88,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   if (!Ok) {
     fuzz::Check(Out.empty(), "a refused package gives no output");
-    fuzz::Check(World->TapeSize() == Tape, "a refused package prints nothing");
+    fuzz::Check(World.TapeSize() == Tape, "a refused package prints nothing");
     std::u16string Text;
     fuzz::Check(Driver->GetLastError(Text) != 0 && !Text.empty(), "a refusal says why");
     return 0;
