@@ -270,7 +270,12 @@ double V8ToDouble(const V8Variant* V) {
 }
 
 bool V8ToBool(const V8Variant* V) {
-  if (V && V->Type() == VTYPE_BOOL) return V->VarEnum.bVal;
+  if (V && V->Type() == VTYPE_BOOL) {
+    // The host's byte, read as a byte: any value but 0 is true.
+    unsigned char b = 0;
+    std::memcpy(&b, &V->VarEnum.bVal, 1);
+    return b != 0;
+  }
   return V8ToInt(V) != 0;
 }
 

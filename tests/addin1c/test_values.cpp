@@ -65,6 +65,7 @@ TEST_F(ValuesTest, BooleanReaderTakesBoolOrAnyNonZeroInteger) {
   const std::pair<std::function<void(Params&)>, bool> cases[] = {
       {[](Params& p) { p.AddBool(true); }, true},
       {[](Params& p) { p.AddBool(false); }, false},
+      {[](Params& p) { p.Add().SetScalar<uint8_t>(VT_BOOL, 150); }, true},  // a host byte other than 0 or 1
       {[](Params& p) { p.AddInt(5); }, true},
       {[](Params& p) { p.AddInt(0); }, false},
       {[](Params& p) { p.AddDouble(0.5); }, false},  // truncated to 0
