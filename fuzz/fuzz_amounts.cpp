@@ -1,11 +1,16 @@
-// Amounts and integers typed into fields: GetSumm and CheckIntStr. Either an
-// amount within the field's range comes back, rounded to 0.01 and reading
-// back as itself, or the field's error is raised; CheckIntStr refuses
-// exactly the texts longer than 1024 characters.
+// Amounts and integers typed into fields: GetSumm, CheckIntStr and the
+// integer readers StrToInt and StrToInt64. Either an amount within the
+// field's range comes back, rounded to 0.01 and reading back as itself, or
+// the field's error is raised; CheckIntStr refuses exactly the texts longer
+// than 1024 characters; an integer read reads back from its decimal text,
+// and a text read as a 32-bit integer reads as the same 64-bit one.
 #include "common/untUtil.h"
 #include "driver/Exceptions.h"
 #include "driver/Types.h"
 #include "fuzz/FuzzSupport.h"
+
+#include <optional>
+#include <string>
 
 using namespace velmor;
 
@@ -44,5 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Refused = true;
   }
   fuzz::Check(Refused == (Text.size() > 1024), "CheckIntStr refuses exactly the long texts");
+
+  std::optional<int64_t> Wide;
+  try {
+    Wide = StrToInt64(Text);
+    const std::string Digits = std::to_string(*Wide);
+    fuzz::Check(StrToInt64(std::u16string(Digits.begin(), Digits.end())) == *Wide, "StrToInt64 reads its own text");
+  } catch (const EConvertError&) {
+  }
+  try {
+    const int32_t Narrow = StrToInt(Text);
+    fuzz::Check(Wide && *Wide == Narrow, "StrToInt agrees with StrToInt64");
+  } catch (const EConvertError&) {
+  }
   return 0;
 }
