@@ -1,14 +1,17 @@
 // Amounts and integers typed into fields: GetSumm, CheckIntStr and the
-// integer readers StrToInt and StrToInt64. Either an amount within the
+// integer readers ParseInteger, StrToInt and StrToInt64. Either an amount within the
 // field's range comes back, rounded to 0.01 and reading back as itself, or
 // the field's error is raised; CheckIntStr refuses exactly the texts longer
 // than 1024 characters; an integer read reads back from its decimal text,
-// and a text read as a 32-bit integer reads as the same 64-bit one.
+// a text read as a 32-bit integer reads as the same 64-bit one; a range and
+// the blanks allowed only narrow what ParseInteger accepts.
+#include "common/NumberText.h"
 #include "common/untUtil.h"
 #include "driver/Exceptions.h"
 #include "driver/Types.h"
 #include "fuzz/FuzzSupport.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -49,6 +52,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Refused = true;
   }
   fuzz::Check(Refused == (Text.size() > 1024), "CheckIntStr refuses exactly the long texts");
+
+  const std::optional<int64_t> Whole = ParseInteger(Text);
+  if (Whole) {
+    const std::string Digits = std::to_string(*Whole);
+    fuzz::Check(ParseInteger(std::u16string(Digits.begin(), Digits.end())) == Whole, "ParseInteger reads its own text");
+    fuzz::Check(ParseInteger(Text, INT64_MIN, INT64_MAX, TBlanks::Leading) == Whole &&
+                    ParseInteger(Text, INT64_MIN, INT64_MAX, TBlanks::Around) == Whole,
+                "allowing blanks keeps what reads without them");
+  }
+  const std::optional<int64_t> Small = ParseInteger(Text, -1000, 1000);
+  fuzz::Check(Small == (Whole && *Whole >= -1000 && *Whole <= 1000 ? Whole : std::nullopt),
+              "a range keeps exactly the integers within it");
+  const std::optional<int64_t> Around = ParseInteger(Text, INT64_MIN, INT64_MAX, TBlanks::Around);
+  if (Around) {
+    size_t b = 0, e = Text.size();
+    while (b < e && Text[b] == u' ') ++b;
+    while (e > b && Text[e - 1] == u' ') --e;
+    fuzz::Check(ParseInteger(Text.substr(b, e - b)) == Around, "blanks around are only blanks");
+  }
 
   std::optional<int64_t> Wide;
   try {
