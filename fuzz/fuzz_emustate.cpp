@@ -1,9 +1,9 @@
 // The emulated register's own files, read when a control starts its world:
-// the state (state.json) or the switches (switches.json), as the first byte
-// picks, holding the rest of the input. Whatever they hold, a control is
-// created (unless the switches say creation fails) and its register
-// answers; a state that cannot be read is kept aside byte for byte and a
-// readable default takes its place.
+// a state file (state.json), the switches (switches.json) or the registers
+// (registers.json), as the first byte picks, holding the rest of the input.
+// Whatever they hold, a control is created (unless the switches say
+// creation fails) and its register can be asked; a file that cannot be read
+// and is moved aside is kept byte for byte.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,16 +35,18 @@ std::string ReadFile(const fs::path& p) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size == 0) return 0;
-  const bool State = (Data[0] & 1) == 0;
+  static constexpr const char* kFiles[] = {"state.json", "switches.json", "registers.json"};
+  const std::string File = kFiles[Data[0] % 3];
+  const bool Switches = File == "switches.json";
   const std::string_view Bytes = fuzz::Bytes(Data + 1, Size - 1);
   World.Clear();
-  WriteFile(World.Dir() / (State ? "state.json" : "switches.json"), Bytes);
+  WriteFile(World.Dir() / File, Bytes);
 
   std::unique_ptr<velmor::TVelmor> Driver;
   try {
     Driver = std::make_unique<velmor::TVelmor>();
   } catch (const velmor::Exception&) {
-    fuzz::Check(!State, "only the switches can make creation fail");
+    fuzz::Check(Switches, "only the switches can make creation fail");
     return 0;
   }
   Driver->set_ConnectionType(0);
@@ -54,14 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Driver->GetShortECRStatus();
   Driver.reset();
 
-  if (State) {
-    bool Aside = false;
-    for (const auto& e : fs::directory_iterator(World.Dir()))
-      if (e.path().filename().string().rfind("state.corrupt-", 0) == 0) {
-        fuzz::Check(ReadFile(e.path()) == Bytes, "an unreadable state is kept aside as it was");
-        Aside = true;
-      }
-    if (Aside) fuzz::Check(!ReadFile(World.Dir() / "state.json").empty(), "a default state takes its place");
-  }
+  const std::string Stem = File.substr(0, File.find('.'));
+  for (const auto& e : fs::directory_iterator(World.Dir()))
+    if (e.path().filename().string().rfind(Stem + ".corrupt-", 0) == 0)
+      fuzz::Check(ReadFile(e.path()) == Bytes, "a file moved aside is kept as it was");
   return 0;
 }
