@@ -18,7 +18,12 @@ class EmulatorWorld {
   // Creates the state folder and points the module at it. Call before the
   // first control is created.
   EmulatorWorld() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "velmor-fuzz-XXXXXX").string();
+    // In memory where the system has it: the register saves its state after
+    // every document.
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string tmpl = (base / "velmor-fuzz-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) {
       std::perror("mkdtemp");
       std::abort();

@@ -3,8 +3,8 @@
 // the input parameters (GetCurrentStatus, PrintXReport,
 // ReportCurrentStatusOfSettlements) and the text document
 // (PrintTextDocument); ONEC_PACKAGE picks one. The input is the package's
-// text in UTF-8. A refused package returns false, leaves no output and
-// prints nothing.
+// text in UTF-8. A refused package returns false, leaves no output and says
+// why; one refused as unreadable or not adding up (-6) prints nothing.
 #include "common/RegNumber.h"
 #include "common/Utf.h"
 #include "driver/Exceptions.h"
@@ -87,15 +87,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   }
   if (!Ok) {
     fuzz::Check(Out.empty(), "a refused package gives no output");
-    fuzz::Check(World.TapeSize() == Tape, "a refused package prints nothing");
     std::u16string Text;
-    fuzz::Check(Driver->GetLastError(Text) != 0 && !Text.empty(), "a refusal says why");
+    const int32_t Code = Driver->GetLastError(Text);
+    fuzz::Check(Code != 0 && !Text.empty(), "a refusal says why");
+    // A package that does not read or add up is refused before the register
+    // does anything; the register's own refusal may come after it began the
+    // document, which it then prints as cancelled.
+    if (Code == -6) fuzz::Check(World.TapeSize() == Tape, "a package refused as such prints nothing");
     return 0;
   }
 #if defined(ONEC_PACKAGE_FISCAL)
   Start();  // registered: the next package needs a fresh storage
 #else
-  if (++Documents >= 500) Start();
+  if (++Documents >= 20) Start();  // the register saves every document it holds
 #endif
   return 0;
 }
