@@ -45,8 +45,13 @@ AnnounceSettings ReadAnnounceSettings(const World& w) {
   if (!v) return s;
   s.on = SwitchOn(w, "announce", "VELMOR_EMU_ANNOUNCE");
   if (v->is_object()) {
-    s.port = v->value("port", kDefaultAnnouncePort);
-    s.intervalMs = v->value("intervalMs", kDefaultAnnounceMs);
+    // A value that is no whole number keeps the default.
+    auto number = [&](const char* key, int64_t fallback) {
+      const auto it = v->find(key);
+      return it != v->end() && it->is_number_integer() ? it->get<int64_t>() : fallback;
+    };
+    s.port = static_cast<int>(std::clamp<int64_t>(number("port", kDefaultAnnouncePort), 0, 65536));
+    s.intervalMs = number("intervalMs", kDefaultAnnounceMs);
   }
   s.port = static_cast<int>(SwitchInt(w, "", "VELMOR_EMU_ANNOUNCE_PORT", s.port));
   s.intervalMs = SwitchInt(w, "", "VELMOR_EMU_ANNOUNCE_MS", s.intervalMs);

@@ -137,6 +137,15 @@ TEST_F(AnnounceTest, TheSwitchFileTurnsItOnAndOff) {
   EXPECT_FALSE(listener_.Collect(300).empty());
 }
 
+TEST_F(AnnounceTest, SettingsOfTheWrongTypeKeepTheirDefaults) {
+  {
+    std::ofstream out(Dir() / "switches.json");
+    out << R"({"announce": {"port": "16327", "intervalMs": "22"}})";
+  }
+  auto d = Com1();  // the port and interval of the environment hold
+  EXPECT_FALSE(listener_.Collect(300).empty());
+}
+
 TEST_F(AnnounceTest, WorldsComeAndGoQuickly) {
   ::setenv("VELMOR_EMU_ANNOUNCE", "1", 1);
   ::setenv("VELMOR_EMU_ANNOUNCE_MS", "3600000", 1);  // the stop must not wait for the interval
