@@ -60,10 +60,6 @@ CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, posi
 INSERT OR IGNORE INTO meta(key, value) VALUES('fnSequence', 0), ('driverParams', '{}');
 )SQL";
 
-constexpr const char* kDocColumns =
-    "number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, receipt_number, registration, "
-    "unconfirmed, first_unconfirmed";
-
 std::string Utf8(const std::u16string& s) { return velmor::ToUtf8(s); }
 std::u16string U16(const std::string& s) { return velmor::FromUtf8(s); }
 

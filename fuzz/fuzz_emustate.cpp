@@ -1,6 +1,8 @@
 // The emulated register's own files, read when a control starts its world:
-// a state file (state.json), the switches (switches.json) or the registers
-// (registers.json), as the first byte picks, holding the rest of the input.
+// an old state file to import (state.json), the switches (switches.json) or
+// the registers (registers.json), as the first byte picks, holding the rest
+// of the input; the state folder is empty otherwise, so each run starts a
+// new database.
 // Whatever they hold, a control is created (unless the switches say
 // creation fails) and its register can be asked; a file that cannot be read
 // and is moved aside is kept byte for byte.
