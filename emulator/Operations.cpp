@@ -1,6 +1,7 @@
 // The operations of the emulated driver: the link to a register, the register's
 // own commands, and the raw exchange.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cmath>
 #include <map>
@@ -585,16 +586,49 @@ int GetFontMetrics(Ctx& x) {
   return rc::Ok;
 }
 
+// A device byte below 32 on the tape: one visible character that Windows-1251
+// holds, so a printed line stays one tape line.
+constexpr char16_t kControlPlaceholder = u'\u00B7';  // "·"
+
 u16string Printable(u16string s) {
   for (auto& ch : s)
-    if (ch < u' ') ch = u' ';
+    if (ch < u' ') ch = kControlPlaceholder;
   return s;
 }
 
+// The text with every "&#N;" (N of one to three decimal digits, 0..255) made
+// the device byte N, as a character of the device's code page (Windows-1251
+// on every emulated model). Anything else, a malformed or out-of-range
+// escape included, stays as written.
+u16string DeviceText(std::u16string_view s) {
+  u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == u'&' && i + 1 < s.size() && s[i + 1] == u'#') {
+      size_t j = i + 2;
+      int n = 0;
+      while (j < s.size() && j - (i + 2) < 3 && s[j] >= u'0' && s[j] <= u'9') n = n * 10 + (s[j++] - u'0');
+      if (j > i + 2 && j < s.size() && s[j] == u';' && n <= 255) {
+        out += velmor::Cp1251::ByteToChar(static_cast<uint8_t>(n));
+        i = j + 1;
+        continue;
+      }
+    }
+    out += s[i++];
+  }
+  return out;
+}
+
+// The lines as the device prints them: the tape shows its control bytes as
+// the placeholder, the frame carries the bytes themselves.
 int Print(Ctx& x, std::vector<u16string> lines) {
+  for (auto& l : lines) {
+    x.reqData += velmor::Cp1251::FromUnicode(l);
+    l = Printable(std::move(l));
+  }
   x.w.AppendTape(*x.dev, lines);
   x.dev->lastPrintResult = 0;
-  for (const auto& l : lines) x.reqData += velmor::Cp1251::FromUnicode(l);
   return rc::Ok;
 }
 
@@ -606,7 +640,7 @@ int PrintText(Ctx& x, std::vector<u16string> lines) {
     x.reqData += velmor::Cp1251::FromUnicode(l);
     ReceiptLine text;
     text.kind = ReceiptLine::Text;
-    text.name = std::move(l);
+    text.name = Printable(std::move(l));
     x.dev->fiscal.lines.push_back(std::move(text));
   }
   x.w.MarkDirty();
@@ -615,19 +649,19 @@ int PrintText(Ctx& x, std::vector<u16string> lines) {
 }
 
 int PrintString(Ctx& x) {
-  const u16string s = x.c.S(P::StringForPrinting);
+  const u16string s = DeviceText(x.c.S(P::StringForPrinting));
   const size_t width = static_cast<size_t>(Prof(x).LineWidth(1));
-  return PrintText(x, {Printable(s.substr(0, width))});
+  return PrintText(x, {s.substr(0, width)});
 }
 
 int PrintStringWithFont(Ctx& x) {
   int code = rc::Ok;
   const int font = FontOf(x, code);
   if (!font) return code;
-  const u16string s = x.c.S(P::StringForPrinting);
+  const u16string s = DeviceText(x.c.S(P::StringForPrinting));
   const size_t width = static_cast<size_t>(Prof(x).LineWidth(font));
   x.reqData = Le(font, 1);
-  return PrintText(x, {Printable(s.substr(0, width))});
+  return PrintText(x, {s.substr(0, width)});
 }
 
 int PrintStringWithWrap(Ctx& x) {
@@ -637,9 +671,9 @@ int PrintStringWithWrap(Ctx& x) {
   size_t i = 0;
   while (true) {
     size_t end = s.find_first_of(u"\r\n", i);
-    u16string line = s.substr(i, end == u16string::npos ? u16string::npos : end - i);
+    u16string line = DeviceText(std::u16string_view(s).substr(i, end == u16string::npos ? u16string::npos : end - i));
     do {
-      lines.push_back(Printable(line.substr(0, width)));
+      lines.push_back(line.substr(0, width));
       line.erase(0, std::min(width, line.size()));
     } while (!line.empty());
     if (end == u16string::npos) break;
@@ -707,16 +741,94 @@ int FindDevice(Ctx& x) {
 // 0 once no receipt is open; the wait looks again while it gets WaitTimeout.
 int WaitForCheckClose(Ctx& x) { return x.dev->receiptOpen ? rc::WaitTimeout : rc::Ok; }
 
+// ------------------------------------------------------------ ping
+
+// Letters, digits, "-" and "." (Cyrillic letters included, as a national
+// domain holds them).
+bool HostChar(char16_t ch) {
+  return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'-' ||
+         ch == u'.' || (ch >= u'\u0410' && ch <= u'\u044F') || ch == u'\u0401' || ch == u'\u0451';
+}
+
+u16string LowerHost(u16string s) {
+  for (auto& ch : s) {
+    if (ch >= u'A' && ch <= u'Z') ch = static_cast<char16_t>(ch - u'A' + u'a');
+    else if (ch >= u'\u0410' && ch <= u'\u042F') ch = static_cast<char16_t>(ch + 0x20);
+    else if (ch == u'\u0401') ch = u'\u0451';
+  }
+  return s;
+}
+
+// An address of 127.0.0.0/8 in dotted decimal.
+bool Loopback(std::u16string_view host) {
+  int octets = 0;
+  size_t i = 0;
+  int first = -1;
+  while (i <= host.size()) {
+    size_t j = i;
+    int v = 0;
+    while (j < host.size() && host[j] >= u'0' && host[j] <= u'9' && j - i < 3) v = v * 10 + (host[j++] - u'0');
+    if (j == i || v > 255) return false;
+    if (first < 0) first = v;
+    ++octets;
+    if (j == host.size()) break;
+    if (host[j] != u'.') return false;
+    i = j + 1;
+  }
+  return octets == 4 && first == 127;
+}
+
+// The names of the "pingHosts" switch: a list of names, or one text of names
+// separated by commas (the environment's form).
+std::vector<u16string> PingHosts(const World& w) {
+  std::vector<u16string> out;
+  const auto v = net::Switch(w, "pingHosts", "VELMOR_EMU_PING_HOSTS");
+  if (!v) return out;
+  auto add = [&](const std::string& text) {
+    size_t i = 0;
+    while (i <= text.size()) {
+      size_t end = text.find(',', i);
+      if (end == std::string::npos) end = text.size();
+      std::string name = text.substr(i, end - i);
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (!name.empty()) out.push_back(LowerHost(velmor::FromUtf8(name)));
+      i = end + 1;
+    }
+  };
+  if (v->is_string()) add(v->get<std::string>());
+  if (v->is_array())
+    for (const auto& e : *v)
+      if (e.is_string()) add(e.get<std::string>());
+  return out;
+}
+
+// The host is only ever compared as text: nothing is sent, nothing looked up.
 int Ping(Ctx& x) {
-  const std::string url = velmor::ToUtf8(x.c.S(P::URL));
+  const u16string url = x.c.S(P::URL);
   if (url.empty()) return rc::BadParams;
-  std::string host = url.substr(0, url.find_first_of(":/"));
-  const bool known = host == "localhost" || host == "127.0.0.1" ||
-                     std::any_of(x.w.Devices().begin(), x.w.Devices().end(),
-                                 [&](const Device& d) { return d.connectionType == 6 && d.host == host; });
-  x.c.Set(P::PingResult, known ? 0 : 1);
-  x.c.Set(P::PingTime, known ? 1 : 0);
-  x.reqData = url;
+  const u16string host = LowerHost(url.substr(0, url.find_first_of(u":/")));
+  if (host.empty() || !std::all_of(host.begin(), host.end(), HostChar)) {
+    x.extra = u"имя узла может содержать только буквы, цифры, \"-\" и \".\"";
+    return rc::BadParams;
+  }
+  bool reached = host == u"localhost" || Loopback(host);
+  for (const Device& d : x.w.Devices())
+    reached = reached || (d.connectionType == 6 && LowerHost(velmor::FromUtf8(d.host)) == host);
+  if (!reached && x.dev->profile->ofdTable) {
+    const FieldValue* server = x.dev->Field(x.dev->profile->ofdTable, 1, 1);
+    reached = server && LowerHost(server->s) == host;
+  }
+  if (!reached) {
+    const auto names = PingHosts(x.w);
+    reached = std::find(names.begin(), names.end(), host) != names.end();
+  }
+  // A few milliseconds that depend on the name alone, so runs repeat.
+  uint32_t hash = 2166136261u;
+  for (char16_t ch : host) hash = (hash ^ ch) * 16777619u;
+  x.c.Set(P::PingResult, reached ? 0 : 1);
+  x.c.Set(P::PingTime, reached ? static_cast<int64_t>(1 + hash % 9) : 0);
+  x.reqData = velmor::Cp1251::FromUnicode(url);
   return rc::Ok;
 }
 
@@ -838,6 +950,19 @@ bool ParseHex(std::u16string_view text, std::string& out) {
   return half < 0;
 }
 
+const std::map<std::string_view, OpDef>& OpTable();
+
+// True when an operation's frame uses the command byte.
+bool FrameCommand(uint8_t code) {
+  static const std::array<bool, 256> used = [] {
+    std::array<bool, 256> u{};
+    for (const auto& [name, def] : OpTable())
+      if (def.cmd) u[def.cmd] = true;
+    return u;
+  }();
+  return used[code];
+}
+
 // Executes one raw command of the register's protocol; fills the answer
 // (command byte, result byte, data). Unknown commands execute nothing.
 int RawCommand(Ctx& x, const std::string& cmd, std::string& answer) {
@@ -889,7 +1014,8 @@ int RawCommand(Ctx& x, const std::string& cmd, std::string& answer) {
       }
     }
     default:
-      return finish(rc::NotSupported, {});
+      // A command the emulated register has, sent without its parameters.
+      return finish(FrameCommand(code) ? rc::BadParams : rc::NotSupported, {});
   }
 }
 

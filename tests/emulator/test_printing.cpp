@@ -55,6 +55,54 @@ TEST_F(TapeTest, PrintedLinesReachTheTapeOfTheirRegister) {
   EXPECT_FALSE(d->ECRInput().empty());
 }
 
+TEST_F(TapeTest, EscapesBecomeDeviceBytesBeforeTheLineIsCut) {
+  auto d = Com1();
+  d->set_FontType(1);
+  const struct {
+    const char16_t* text;
+    const char16_t* tape;
+  } cases[] = {
+      {u"&#192;", u"А"},
+      {u"0x40 &#64;&#65;&#66;&#67;&#68;&#69;&#70;&#71;", u"0x40 @ABCDEFG"},
+      {u"&#0;&#9;&#31;&#32;", u"··· "},  // control bytes show as one placeholder each
+      {u"&#152;&#255;", u"\u0098я"},
+      {u"&#256;", u"&#256;"},
+      {u"&#x41;", u"&#x41;"},
+      {u"&#;&#65", u"&#;&#65"},
+      {u"&#1000;", u"&#1000;"},
+      {u"&&#65;;", u"&A;"},
+      {u"\u0531", u"?"},  // outside the code page
+  };
+  for (const auto& c : cases) {
+    d->set_StringForPrinting(c.text);
+    ASSERT_EQ(d->PrintStringWithFont(), 0) << Narrow(c.text);
+  }
+  d->set_StringForPrinting(u"&#65;&#66;");
+  ASSERT_EQ(d->PrintString(), 0);
+  d->set_StringForPrinting(u"&#67;\n&#68;");
+  ASSERT_EQ(d->PrintStringWithWrap(), 0);
+  const auto lines = TapeLines("com1");
+  ASSERT_EQ(lines.size(), std::size(cases) + 3);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(lines[i], cases[i].tape) << Narrow(cases[i].text);
+  EXPECT_EQ(lines[std::size(cases)], u"AB");
+  EXPECT_EQ(lines[std::size(cases) + 1], u"C");
+  EXPECT_EQ(lines[std::size(cases) + 2], u"D");
+
+  // Font 2 holds 24 characters: 8 escapes of three digits are 53 characters
+  // as text, 13 on the tape.
+  d->set_FontType(2);
+  std::u16string text = u"0xC8 ";
+  for (int b = 200; b < 208; ++b) text += velmor::FromUtf8("&#" + std::to_string(b) + ";");
+  d->set_StringForPrinting(text + text);
+  ASSERT_EQ(d->PrintStringWithFont(), 0);
+  EXPECT_EQ(TapeLines("com1").back(), u"0xC8 ИЙКЛМНОП0xC8 ИЙКЛМН");
+  d->set_StringForPrinting(u"&#1;");
+  ASSERT_EQ(d->PrintStringWithFont(), 0);
+  const std::u16string frame = d->ECRInput();
+  ASSERT_GE(frame.size(), 5u);
+  EXPECT_EQ(frame.substr(frame.size() - 5), u"02 01") << "the font, then the byte itself";
+}
+
 TEST_F(TapeTest, WrappedTextSplitsAtLineBreaksAndWidth) {
   auto d = Com1();
   d->set_StringForPrinting(std::u16string(50, u'a') + u"\r\nвторая\n\nчетвертая\n");
