@@ -7,10 +7,12 @@
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuRNM.h"
+#include "testprogram/fmuCommand.h"
 #include "testprogram/fmuConnection.h"
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
+#include "testprogram/fmuTestEncoding.h"
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuTallix.h"
 
@@ -60,7 +62,7 @@ const TCataloguePage kPages[] = {
     {6, "TfmPrintBuffer", u"Буфер", nullptr},
     {6, "TfmPrintOperations", u"Операции", nullptr},
     {6, "TfmPrintTest", u"Тесты", nullptr},
-    {6, "TfmTestEncoding", u"Кодировки", nullptr},
+    {6, "TfmTestEncoding", u"Кодировки", &CreatePage<TfmTestEncoding>},
     {7, "TfmPrintImage", u"Изображение", nullptr},
     {7, "TfmPrintImage2", u"Изображение из файла", nullptr},
     {7, "TfmPrintBarcode", u"Штрихкод", nullptr},
@@ -99,7 +101,7 @@ const TCataloguePage kPages[] = {
     {11, "TfmCashControl", u"CashControl", nullptr},
     {11, "TfmPresenter", u"Презентер", nullptr},
     {11, "TfmIBMPrinter", u"Принтер IBM", nullptr},
-    {11, "TfmCommand", u"Команда", nullptr},
+    {11, "TfmCommand", u"Команда", &CreatePage<TfmCommand>},
     {11, "TfmCashCore", u"CashCore", nullptr},
     {11, "TfmTest", u"Тест", nullptr},
     {11, "TfmConnection", u"Связь", &CreatePage<TfmConnection>},

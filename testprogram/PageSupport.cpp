@@ -6,6 +6,7 @@
 #include "common/VersionInfo.h"
 #include "common/qt/HandlerGuard.h"
 #include "common/qt/untUtilQt.h"
+#include "testprogram/MemoSupport.h"
 
 #include "common/qt/DigitFilter.h"
 
@@ -151,9 +152,7 @@ QString TextFileFilter() { return Res(u"Текстовые файлы (*.txt)") 
 
 void SaveMemoToFile(const QPlainTextEdit* Memo, const QString& FileName) {
   std::vector<std::u16string> lines;
-  const QString text = Memo->toPlainText();
-  if (!text.isEmpty())
-    for (const QString& line : text.split(u'\n')) lines.push_back(U(line));
+  for (const QString& line : memoLines(*Memo)) lines.push_back(U(line));
   SaveMemoLinesToFile(QFile::encodeName(FileName).toStdString(), lines);
 }
 

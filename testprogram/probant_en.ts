@@ -212,6 +212,10 @@
         <translation>Procedure for a sent document not finished</translation>
     </message>
     <message>
+        <source>Неподдерживаемые команды</source>
+        <translation>Unsupported commands</translation>
+    </message>
+    <message>
         <source>Нет связи с сервером АС ОКП</source>
         <translation>No connection to the key server</translation>
     </message>

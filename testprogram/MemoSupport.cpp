@@ -1,0 +1,80 @@
+#include "testprogram/MemoSupport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace velmor {
+
+QStringList memoLines(const QPlainTextEdit& Memo) {
+  const QString text = Memo.toPlainText();
+  if (text.isEmpty()) return {};
+  QStringList lines = text.split(u'\n');
+  if (lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+namespace {
+
+// Watches one memo: remembers the last insertion and, once the memo has
+// taken it, cuts what goes beyond the limit from its end.
+class TMemoLimit : public QObject {
+ public:
+  TMemoLimit(QPlainTextEdit* Memo, int MaxLength) : QObject(Memo), FMemo(Memo), FMax(std::max(0, MaxLength)) {
+    connect(Memo->document(), &QTextDocument::contentsChange, this, &TMemoLimit::Changed);
+    connect(Memo, &QPlainTextEdit::textChanged, this, &TMemoLimit::Cut);
+  }
+
+ private:
+  void Changed(int Position, int, int Added) {
+    // setPlainText switches the undo steps off while it replaces the text:
+    // the program's own text is kept whole.
+    if (FCutting || Added <= 0 || !FMemo->document()->isUndoRedoEnabled()) {
+      FAdded = 0;
+      return;
+    }
+    FPosition = Position;
+    FAdded = Added;
+  }
+
+  void Cut() {
+    const int added = std::exchange(FAdded, 0);
+    if (added <= 0 || FCutting) return;
+    QTextDocument* doc = FMemo->document();
+    const int length = doc->characterCount() - 1;  // without the final paragraph mark
+    const int over = length - FMax;
+    if (over <= 0) return;
+    const int end = FPosition + added;
+    int start = end - std::min(over, added);
+    // Never keep half of a surrogate pair.
+    if (start > FPosition && QChar(doc->characterAt(start)).isLowSurrogate()) --start;
+    FCutting = true;
+    QTextCursor cursor(doc);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.joinPreviousEditBlock();
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    FCutting = false;
+  }
+
+  QPlainTextEdit* FMemo;
+  int FMax;
+  int FPosition = 0;
+  int FAdded = 0;
+  bool FCutting = false;
+};
+
+}  // namespace
+
+void limitMemoInput(QPlainTextEdit* Memo, int MaxLength) {
+  // Keep the undo steps on: they tell typed text from the program's.
+  Memo->setUndoRedoEnabled(true);
+  new TMemoLimit(Memo, MaxLength);
+}
+
+}  // namespace velmor
