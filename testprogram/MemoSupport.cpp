@@ -11,10 +11,11 @@
 namespace velmor {
 
 QStringList memoLines(const QPlainTextEdit& Memo) {
-  const QString text = Memo.toPlainText();
-  if (text.isEmpty()) return {};
-  QStringList lines = text.split(u'\n');
-  if (lines.last().isEmpty()) lines.removeLast();
+  // The blocks' own texts: toPlainText() would make a no-break space a blank.
+  QStringList lines;
+  const QTextDocument* doc = Memo.document();
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
 }
 
@@ -42,9 +43,14 @@ class TMemoLimit : public QObject {
   }
 
   void Cut() {
-    const int added = std::exchange(FAdded, 0);
-    if (added <= 0 || FCutting) return;
     QTextDocument* doc = FMemo->document();
+    // An undo goes back to a text the memo had (the step count falls):
+    // nothing is cut, or undo could never pass a cut paste.
+    const int steps = doc->availableUndoSteps();
+    const bool undone = steps < FSteps;
+    FSteps = steps;
+    const int added = std::exchange(FAdded, 0);
+    if (added <= 0 || FCutting || undone) return;
     const int length = doc->characterCount() - 1;  // without the final paragraph mark
     const int over = length - FMax;
     if (over <= 0) return;
@@ -56,16 +62,16 @@ class TMemoLimit : public QObject {
     QTextCursor cursor(doc);
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.joinPreviousEditBlock();
     cursor.removeSelectedText();
-    cursor.endEditBlock();
     FCutting = false;
+    FSteps = doc->availableUndoSteps();
   }
 
   QPlainTextEdit* FMemo;
   int FMax;
   int FPosition = 0;
   int FAdded = 0;
+  int FSteps = 0;  // the undo steps after the last change seen
   bool FCutting = false;
 };
 
