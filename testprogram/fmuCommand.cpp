@@ -3,6 +3,8 @@
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 
+#include <QElapsedTimer>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +18,7 @@ namespace {
 constexpr int kCommandNotSupported = 55;
 // Never sent by the scan.
 constexpr int kSkippedCommand = 0x16;
+constexpr qint64 kFlushIntervalMs = 100;
 
 }  // namespace
 
@@ -82,21 +85,34 @@ void TfmCommand::btnSendClick() {
 void TfmCommand::btnSupportedCommandsClick() {
   TButtonBracket bracket(*this);
   LongRun run(this, FStopFlag);
-  memOut->clear();
-  memOut->appendPlainText(Res(u"Неподдерживаемые команды"));
+  memOut->setPlainText(Res(u"Неподдерживаемые команды"));
+  // The first line found reaches the memo at once, the later ones at most
+  // every 100 ms: repainting the memo after every line would slow the scan.
+  QStringList found;
+  QElapsedTimer flushed;
+  auto flush = [&] {
+    if (found.isEmpty()) return;
+    memOut->appendPlainText(found.join(u'\n'));
+    found.clear();
+    flushed.start();
+  };
   for (int command = 0; command <= 0xFF; ++command) {
     if (command == kSkippedCommand) continue;
     const auto d = Driver();
     d->set_BinaryConversion(1);
     d->set_TransferBytes(U(Hex(static_cast<quint32>(command), 2)));
     const int result = d->ExchangeBytes();
-    if (result == kCommandNotSupported) memOut->appendPlainText(Hex(static_cast<quint32>(command), 2));
     if (result < 0) {
-      memOut->appendPlainText("Error: " + Hex(static_cast<quint32>(result), 8));
+      found << "Error: " + Hex(static_cast<quint32>(result), 8);
       break;
+    }
+    if (result == kCommandNotSupported) {
+      found << Hex(static_cast<quint32>(command), 2);
+      if (!flushed.isValid() || flushed.elapsed() >= kFlushIntervalMs) flush();
     }
     if (run.step()) break;
   }
+  flush();
 }
 
 void TfmCommand::TntBitBtn1Click() {
