@@ -1,5 +1,6 @@
 #include "testprogram/fmuCommand.h"
 
+#include "common/qt/HandlerGuard.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 
@@ -58,7 +59,7 @@ TfmCommand::TfmCommand(QWidget* parent) : TPage(parent) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     if (!hint.isEmpty()) b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     buttons->addWidget(b);
     return b;
   };

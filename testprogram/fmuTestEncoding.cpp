@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/TextFile.h"
 #include "common/qt/Dialogs.h"
+#include "common/qt/HandlerGuard.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/MemoSupport.h"
 #include "testprogram/PageSupport.h"
@@ -87,7 +88,7 @@ TfmTestEncoding::TfmTestEncoding(QWidget* parent) : TPage(parent) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(name);
     if (!hint.isEmpty()) b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, this, [this, handler] { RunHandler([&] { (this->*handler)(); }); });
+    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     side->addWidget(b);
     return b;
   };
