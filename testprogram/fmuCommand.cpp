@@ -1,6 +1,5 @@
 #include "testprogram/fmuCommand.h"
 
-#include "common/qt/HandlerGuard.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 
@@ -56,10 +55,8 @@ TfmCommand::TfmCommand(QWidget* parent) : TPage(parent) {
   grid->setColumnStretch(1, 1);
 
   auto add = [&](const char* name, const QString& caption, const QString& hint, void (TfmCommand::*handler)()) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    QPushButton* b = NewButton(this, name, caption, handler);
     if (!hint.isEmpty()) b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     buttons->addWidget(b);
     return b;
   };

@@ -3,7 +3,6 @@
 #include "common/Cp1251.h"
 #include "common/TextFile.h"
 #include "common/qt/Dialogs.h"
-#include "common/qt/HandlerGuard.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/MemoSupport.h"
 #include "testprogram/PageSupport.h"
@@ -85,10 +84,8 @@ TfmTestEncoding::TfmTestEncoding(QWidget* parent) : TPage(parent) {
   grid->addWidget(seFontType, 1, 1);
 
   auto add = [&](const char* name, const QString& caption, const QString& hint, void (TfmTestEncoding::*handler)()) {
-    auto* b = new QPushButton(caption, this);
-    b->setObjectName(name);
+    QPushButton* b = NewButton(this, name, caption, handler);
     if (!hint.isEmpty()) b->setToolTip(hint);
-    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
     side->addWidget(b);
     return b;
   };
