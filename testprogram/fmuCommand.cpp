@@ -4,10 +4,10 @@
 #include "testprogram/PageSupport.h"
 
 #include <QElapsedTimer>
-
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace velmor {
@@ -18,6 +18,7 @@ namespace {
 constexpr int kCommandNotSupported = 55;
 // Never sent by the scan.
 constexpr int kSkippedCommand = 0x16;
+// How often the memo takes the lines found after the first.
 constexpr qint64 kFlushIntervalMs = 100;
 
 }  // namespace
