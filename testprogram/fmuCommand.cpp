@@ -18,7 +18,7 @@ namespace {
 constexpr int kCommandNotSupported = 55;
 // Never sent by the scan.
 constexpr int kSkippedCommand = 0x16;
-// How often the memo takes the lines found after the first.
+// How often the memo takes the lines found after the first, and is painted.
 constexpr qint64 kFlushIntervalMs = 100;
 
 }  // namespace
@@ -84,11 +84,18 @@ void TfmCommand::btnSendClick() {
 void TfmCommand::btnSupportedCommandsClick() {
   TButtonBracket bracket(*this);
   LongRun run(this, FStopFlag);
+  // The memo holds the first line found at once and the later ones every
+  // 100 ms, and is painted at most every 100 ms: painting it after every
+  // line would slow a scan down more than the commands themselves.
+  struct THeld {
+    QPlainTextEdit* Memo;
+    ~THeld() { Memo->setUpdatesEnabled(true); }
+  } held{memOut};
+  memOut->setUpdatesEnabled(false);
   memOut->setPlainText(Res(u"Неподдерживаемые команды"));
-  // The first line found reaches the memo at once, the later ones at most
-  // every 100 ms: repainting the memo after every line would slow the scan.
+  QElapsedTimer started, flushed;
+  started.start();
   QStringList found;
-  QElapsedTimer flushed;
   auto flush = [&] {
     if (found.isEmpty()) return;
     memOut->appendPlainText(found.join(u'\n'));
@@ -109,6 +116,7 @@ void TfmCommand::btnSupportedCommandsClick() {
       found << Hex(static_cast<quint32>(command), 2);
       if (!flushed.isValid() || flushed.elapsed() >= kFlushIntervalMs) flush();
     }
+    if (!memOut->updatesEnabled() && started.elapsed() >= kFlushIntervalMs) memOut->setUpdatesEnabled(true);
     if (run.step()) break;
   }
   flush();

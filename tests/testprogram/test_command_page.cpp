@@ -7,7 +7,9 @@
 #include "testprogram/fmuTestEncoding.h"
 #include "tests/testprogram/ProbantTesting.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace velmor::test {
 namespace {
@@ -53,12 +55,20 @@ TEST_F(CommandPage, TheScanListsTheCommandsAnswered55AndEndsAtALinkFailure) {
 TEST_F(CommandPage, TheScanWritesBothPropertiesBeforeEachCommandAndNeverSends16) {
   TfmCommand page;
   QStringList seenDuring;
+  bool paintedDuring = false;
   Ctl().ScriptResults("ExchangeBytes", ScanCodes({{0x03, 55}}));
   Ctl().OnCall("ExchangeBytes", [&](RecordingControl&, int n) {
-    if (n == 100) seenDuring = MemoText(page.memOut);
+    if (n == 50) std::this_thread::sleep_for(std::chrono::milliseconds(120));  // a slow device
+    if (n == 100) {
+      seenDuring = MemoText(page.memOut);
+      paintedDuring = page.memOut->updatesEnabled();
+    }
   });
+  page.show();
   Click(&page, "btnSupportedCommands");
   EXPECT_EQ(seenDuring, (QStringList{"Неподдерживаемые команды", "03"})) << "each line shows as it is found";
+  EXPECT_TRUE(paintedDuring) << "a long scan is shown while it runs";
+  EXPECT_TRUE(page.memOut->updatesEnabled());
 
   std::vector<std::string> expected;
   for (int c = 0; c < 256; ++c) {
