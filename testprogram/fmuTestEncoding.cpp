@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/TextFile.h"
 #include "common/qt/Dialogs.h"
+#include "common/qt/HandlerGuard.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/MemoSupport.h"
 #include "testprogram/PageSupport.h"
@@ -104,7 +105,7 @@ TfmTestEncoding::TfmTestEncoding(QWidget* parent) : TPage(parent) {
   side->addStretch(1);
   btnStop->setEnabled(false);
 
-  connect(Memo, &QPlainTextEdit::textChanged, this, [this] { UpdateLineCount(); });
+  connect(Memo, &QPlainTextEdit::textChanged, this, qt::Guarded(this, &TfmTestEncoding::UpdateLineCount));
 }
 
 void TfmTestEncoding::showEvent(QShowEvent* event) {

@@ -42,7 +42,7 @@ std::vector<FileCase> Cases() {
   const Key switches[] = {{"failCreate", {0, 3}}, {"script", {3}},          {"attachFreshFN", {}},
                           {"extraDevices", {}},   {"announce", {2}},        {"dhcpDelayMs", {}},
                           {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}},
-                          {"detached", {}}};
+                          {"detached", {}},        {"pingHosts", {0, 3}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
@@ -50,6 +50,9 @@ std::vector<FileCase> Cases() {
       out.push_back({std::string(k.key) + "=" + WrongValues()[i].dump(), "switches.json",
                      json{{k.key, WrongValues()[i]}}.dump(), k.key});
     }
+  for (const char* key : {"failCreate", "pingHosts"})
+    out.push_back({std::string(key) + " list with a number", "switches.json",
+                   json{{key, json::array({"a.test", 1})}}.dump(), key});
   for (const char* sub : {"port", "intervalMs"})
     for (const json& v : WrongValues())
       out.push_back({std::string("announce.") + sub + "=" + v.dump(), "switches.json",
