@@ -13,8 +13,12 @@
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
 #include "testprogram/fmuTestEncoding.h"
+#include "testprogram/receipts/fmuCashTotalizer.h"
 #include "testprogram/receipts/fmuReceipt.h"
+#include "testprogram/receipts/fmuReports.h"
 #include "testprogram/receipts/fmuTallix.h"
+#include "testprogram/receipts/fmuTotalizers.h"
+#include "testprogram/receipts/fmuWorkTotalizer.h"
 
 namespace velmor {
 
@@ -55,7 +59,7 @@ const TCataloguePage kPages[] = {
     {4, "TfmReceipt", u"Регистрация (устаревш.)", &CreatePage<TfmReceipt>},
     {4, "TfmTestReceipt", u"Тестовый чек", nullptr},
     {4, "TfmTestMultiReceipt", u"Тестовые чеки", nullptr},
-    {5, "TfmReports", u"Отчеты", nullptr},
+    {5, "TfmReports", u"Отчеты", &CreatePage<TfmReports>},
     {6, "TfmPrintText", u"Текст", nullptr},
     {6, "TfmPrintHeader", u"Клише", nullptr},
     {6, "TfmPrintAttribute", u"Реквизиты", nullptr},
@@ -71,9 +75,9 @@ const TCataloguePage kPages[] = {
     {7, "Tfm2DBarcode", u"2D штрихкод", nullptr},
     {7, "TfmPDF417", u"PDF417", nullptr},
     {8, "TfmTable", u"Таблицы", nullptr},
-    {8, "TfmTotalizers", u"Регистры", nullptr},
-    {8, "TfmCashTotalizer", u"Денежные регистры", nullptr},
-    {8, "TfmWorkTotalizer", u"Операционные регистры", nullptr},
+    {8, "TfmTotalizers", u"Регистры", &CreatePage<TfmTotalizers>},
+    {8, "TfmCashTotalizer", u"Денежные регистры", &CreatePage<TfmCashTotalizer>},
+    {8, "TfmWorkTotalizer", u"Операционные регистры", &CreatePage<TfmWorkTotalizer>},
     {8, "TfmFont", u"Шрифты", nullptr},
     {8, "TfmWares", u"Товары", nullptr},
     {8, "TfmLoader", u"Загрузчик", nullptr},

@@ -271,8 +271,12 @@ void TfmFN::btnFNOpenSessionClick() {
   const auto d = Driver();
   Check(d->OpenSession());
   Check(d->GetShortECRStatus());
-  FReport.AddDirect(Res(u"Состояние обновления ключей:"));
-  FReport.AddDirect(GetUpdateKeysResult(d->UpdateKeysResultCode(), d->UpdateKeysStatus()));
+  AddUpdateKeysState(FReport, *d);
+}
+
+void TfmFN::AddUpdateKeysState(ReportLines& Report, TDriver& Driver) {
+  Report.AddDirect(Res(u"Состояние обновления ключей:"));
+  Report.AddDirect(GetUpdateKeysResult(Driver.UpdateKeysResultCode(), Driver.UpdateKeysStatus()));
 }
 
 void TfmFN::btnFNBeginCloseSessionClick() { RunChecked(&TVelmor::FNBeginCloseSession); }
@@ -286,10 +290,7 @@ void TfmFN::btnBuildCalculationStateReportClick() {
   FReport.Clear();
   const auto d = Driver();
   Check(d->FNBuildCalculationStateReport());
-  FReport.AddLine(Res(u"Номер ФД"), UnsignedText(d->DocumentNumber()));
-  FReport.AddLine(Res(u"Фискальный признак"), UnsignedText(d->FiscalSign()));
-  FReport.AddLine(Res(u"Кол-во неподтвержденных документов"), UnsignedText(d->DocumentCount()));
-  FReport.AddLine(Res(u"Дата первого неподтвержденного документа"), DateTimeText(d->Date(), d->Time()));
+  AddCalculationState(FReport, *d);
 }
 
 void TfmFN::btnFNCancelDocumentClick() { RunChecked(&TVelmor::FNCancelDocument); }

@@ -74,6 +74,9 @@ class TfmFN : public TPage {
 
   // The key-update state after a session opening.
   static QString GetUpdateKeysResult(int32_t ResultCode, int32_t Status);
+  // "Состояние обновления ключей:" and the lines of that state, from the
+  // driver's short status.
+  static void AddUpdateKeysState(ReportLines& Report, TDriver& Driver);
   // The line for the first answer byte of the key-update command.
   static QString OKPKeysAnswerText(uint8_t Code);
 

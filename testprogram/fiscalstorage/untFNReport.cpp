@@ -1,6 +1,7 @@
 #include "testprogram/fiscalstorage/untFNReport.h"
 
 #include "common/qt/untUtilQt.h"
+#include "driver/untDriver.h"
 #include "testprogram/PageSupport.h"
 
 #include <QLocale>
@@ -44,6 +45,13 @@ QString UnsignedText(int32_t Value) { return QString::number(static_cast<quint32
 
 QString AmountText(Currency Value) {
   return Q(FormatCurrency(Value, 2, QLocale().decimalPoint().at(0).unicode()));
+}
+
+void AddCalculationState(ReportLines& Report, TDriver& Driver) {
+  Report.AddLine(Res(u"Номер ФД"), UnsignedText(Driver.DocumentNumber()));
+  Report.AddLine(Res(u"Фискальный признак"), UnsignedText(Driver.FiscalSign()));
+  Report.AddLine(Res(u"Кол-во неподтвержденных документов"), UnsignedText(Driver.DocumentCount()));
+  Report.AddLine(Res(u"Дата первого неподтвержденного документа"), DateTimeText(Driver.Date(), Driver.Time()));
 }
 
 }  // namespace velmor

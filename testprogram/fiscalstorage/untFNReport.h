@@ -16,6 +16,8 @@
 
 namespace velmor {
 
+class TDriver;
+
 // The FN pages' lines, appended at once: names in 24 characters, flags in
 // 40, separators of 40 hyphens.
 class TFNReport : public ReportLines {
@@ -36,6 +38,10 @@ class TFNReport : public ReportLines {
 QStringList TaxSystemNames();
 QStringList WorkModeNames();
 QStringList WorkModeExNames();
+
+// The four lines of the settlement-state report, from the driver's answer
+// to FNBuildCalculationStateReport.
+void AddCalculationState(ReportLines& Report, TDriver& Driver);
 
 // "%.2xh, %d".
 QString HexDec(int32_t Value);
