@@ -19,6 +19,9 @@ constexpr int kOperationOf[4] = {1, 3, 2, 4};
 // Receipt types where money comes into the drawer.
 constexpr bool kCashComesIn[4] = {true, false, false, true};
 
+// Z reports the device's buffer holds.
+constexpr size_t kZBufferSize = 5;
+
 constexpr int64_t kMaxAmount = 100000000000LL;  // kopecks of one line or receipt
 
 // A footer for a register without a fiscal storage: date and shift only.
@@ -48,6 +51,18 @@ int Finish(Ctx& x, Slip& s, int docType, int64_t total = 0, int operationType = 
   if (made) note.Pair(u"ФД " + Num(made->number), u"ФП " + SignText(made->fiscalSign));
   note.Rule(u'=');
   return PrintLines(x, note.Lines());
+}
+
+// Completes a document that is kept rather than printed.
+void Keep(Ctx& x, Slip& s, int docType) {
+  if (Prof(x).hasFN) {
+    FiscalDoc& doc = AddDocument(x, docType);
+    PutDocument(x, doc);
+    s.Footer(*x.dev, doc);
+  } else {
+    PlainFooter(s, *x.dev);
+  }
+  s.Rule(u'=');
 }
 
 // The storage allows a document of the kind to be completed.
@@ -95,22 +110,50 @@ void ShiftLines(Slip& s, const FiscalState& f, const Device& d) {
   if (d.profile->hasFN) s.Pair(u"НЕПЕРЕДАННЫХ ФД", Num(UnsentCount(f)));
 }
 
-int PrintReportWithCleaning(Ctx& x) {
+// The Z report: the shift's document, the shift closed and its registers
+// cleared. Printed, or kept in the device's buffer when Buffered.
+int CloseShift(Ctx& x, bool Buffered) {
   Device& d = *x.dev;
   if (d.receiptOpen) return code::ReceiptOpen;
   if (!d.sessionOpen) return code::ShiftClosed;
+  if (Buffered && d.fiscal.zBuffer.size() >= kZBufferSize) return code::ZBufferFull;
   if (int code = CheckBegun(x, fnopen::CloseSession)) return code;
   Slip s(x);
   s.Center(u"ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ");
   ShiftLines(s, d.fiscal, d);
   // The closing report still belongs to the shift it closes.
-  const int code = Finish(x, s, fndoc::CloseSession);
+  int code = rc::Ok;
+  if (Buffered) {
+    Keep(x, s, fndoc::CloseSession);
+    d.fiscal.zBuffer.push_back(s.Lines());
+  } else {
+    code = Finish(x, s, fndoc::CloseSession);
+  }
   d.sessionOpen = false;
   d.sessionNumber += 1;
+  // The shift's totals start again; the number of its last receipt stays
+  // readable until the next shift opens.
+  FiscalState& f = d.fiscal;
+  f.shift = Totals{};
+  f.cashIn = f.cashOut = 0;
   const FieldValue* autoZero = d.Field(1, 1, 2);
-  if (autoZero && autoZero->i) d.fiscal.cash = 0;
+  if (autoZero && autoZero->i) f.cash = 0;
   x.w.MarkDirty();
   return code;
+}
+
+int PrintReportWithCleaning(Ctx& x) { return CloseShift(x, false); }
+int PrintZReportInBuffer(Ctx& x) { return CloseShift(x, true); }
+
+int PrintZReportFromBuffer(Ctx& x) {
+  std::vector<std::vector<u16string>>& buffer = x.dev->fiscal.zBuffer;
+  if (buffer.empty()) return code::NoData;
+  std::vector<u16string> lines;
+  for (const auto& report : buffer) lines.insert(lines.end(), report.begin(), report.end());
+  x.dev->fiscal.lastDocument = buffer.back();
+  buffer.clear();
+  x.w.MarkDirty();
+  return PrintLines(x, std::move(lines));
 }
 
 int PrintReportWithoutCleaning(Ctx& x) {
@@ -121,6 +164,22 @@ int PrintReportWithoutCleaning(Ctx& x) {
   PlainFooter(s, *x.dev);
   return PrintDocument(x, s);
 }
+
+// The summary reports: a title and the shift's totals, nothing cleared.
+int SummaryReport(Ctx& x, const char16_t* Title) {
+  if (x.dev->receiptOpen) return code::ReceiptOpen;
+  Slip s(x);
+  s.Center(Title);
+  ShiftLines(s, x.dev->fiscal, *x.dev);
+  PlainFooter(s, *x.dev);
+  return PrintDocument(x, s);
+}
+int PrintDepartmentReport(Ctx& x) { return SummaryReport(x, u"ОТЧЕТ ПО ОТДЕЛАМ"); }
+int PrintTaxReport(Ctx& x) { return SummaryReport(x, u"ОТЧЕТ ПО НАЛОГАМ"); }
+int PrintOperationReg(Ctx& x) { return SummaryReport(x, u"ОПЕРАЦИОННЫЕ РЕГИСТРЫ"); }
+int PrintCashierReport(Ctx& x) { return SummaryReport(x, u"ОТЧЕТ ПО КАССИРАМ"); }
+int PrintHourlyReport(Ctx& x) { return SummaryReport(x, u"ПОЧАСОВОЙ ОТЧЕТ"); }
+int PrintWareReport(Ctx& x) { return SummaryReport(x, u"ОТЧЕТ ПО ТОВАРАМ"); }
 
 // ------------------------------------------------------------ the receipt
 
@@ -561,6 +620,29 @@ int GetCashReg(Ctx& x) {
   return rc::Ok;
 }
 
+// The 32-bit counters kept in two operation registers (low half, high
+// half), by the model's FN capability: receipts since the storage was
+// attached, documents of the storage and shifts closed.
+struct CounterPair {
+  int low, high;
+};
+constexpr CounterPair kPairsFN[3] = {{185, 186}, {196, 197}, {198, 199}};
+constexpr CounterPair kPairsOld[3] = {{185, 186}, {195, 196}, {197, 198}};
+const char16_t* const kPairNames[3] = {u"Чеков всего", u"Документов ФН", u"Закрытых смен"};
+
+int64_t PairCounter(const Device& d, int index) {
+  const FiscalState& f = d.fiscal;
+  switch (index) {
+    case 0: {
+      int64_t n = 0;
+      for (int c : f.grand.counts) n += c;
+      return n;
+    }
+    case 1: return f.docs.empty() ? 0 : f.docs.back().number;
+    default: return d.sessionNumber;
+  }
+}
+
 int GetOperationReg(Ctx& x) {
   const int n = x.c.I(P::RegisterNumber);
   x.reqData = Le(n, 1);
@@ -578,9 +660,59 @@ int GetOperationReg(Ctx& x) {
     v = f.receiptNumber;
     name = u"Номер чека в смене";
   }
+  const auto& pairs = Prof(x).hasFN ? kPairsFN : kPairsOld;
+  for (int i = 0; i < 3; ++i) {
+    const int64_t counter = PairCounter(*x.dev, i) & 0xFFFFFFFF;
+    if (n == pairs[i].low) {
+      v = counter & 0xFFFF;
+      name = u16string(kPairNames[i]) + u" (младшая часть)";
+    } else if (n == pairs[i].high) {
+      v = counter >> 16;
+      name = u16string(kPairNames[i]) + u" (старшая часть)";
+    }
+  }
   x.c.Set(P::ContentsOfOperationRegister, v);
   x.c.SetStr(P::NameOperationReg, name);
   x.ansData = Le(v, 2);
+  return rc::Ok;
+}
+
+// Extended cash registers 4096..4522: 4096..4099 the shift's receipts by
+// type, 4100..4103 all receipts by type; the count registers (the 27 the
+// register keeps as counts) hold receipts of the shift by type, then all
+// receipts by type, whole numbers.
+constexpr int kCountRegisters[27] = {4228, 4229, 4230, 4243, 4256, 4269, 4282, 4283, 4285,
+                                     4287, 4289, 4291, 4292, 4293, 4306, 4319, 4332, 4345,
+                                     4346, 4348, 4350, 4352, 4354, 4355, 4357, 4359, 4361};
+
+int GetCashRegEx(Ctx& x) {
+  const int n = x.c.I(P::RegisterNumber);
+  x.reqData = Le(n, 2);
+  if (n < 4096 || n > 4522) return rc::BadParams;
+  const FiscalState& f = x.dev->fiscal;
+  int64_t currency = 0;
+  u16string name = u"Денежный регистр (К) " + Num(n);
+  const int* count = std::find(std::begin(kCountRegisters), std::end(kCountRegisters), n);
+  if (count != std::end(kCountRegisters)) {
+    const auto k = count - std::begin(kCountRegisters);
+    name = u"Счетчик " + Num(n);
+    if (k < 4) {
+      currency = int64_t{f.shift.counts[k]} * 10000;
+      name = u"Чеков за смену: " + u16string(kReceiptTitles[k]);
+    } else if (k < 8) {
+      currency = int64_t{f.grand.counts[k - 4]} * 10000;
+      name = u"Чеков всего: " + u16string(kReceiptTitles[k - 4]);
+    }
+  } else if (n < 4100) {
+    currency = f.shift.sums[n - 4096] * 100;
+    name = u"Сумма за смену: " + u16string(kReceiptTitles[n - 4096]);
+  } else if (n < 4104) {
+    currency = f.grand.sums[n - 4100] * 100;
+    name = u"Сумма всего: " + u16string(kReceiptTitles[n - 4100]);
+  }
+  x.c.Set(P::ContentsOfCashRegister, currency);
+  x.c.SetStr(P::NameCashRegEx, name);
+  x.ansData = Le(currency / 100, 6);
   return rc::Ok;
 }
 
@@ -588,6 +720,14 @@ const OpRegistrar kReceiptOps{
     {"OpenSession", {0xE0, kDevice | kOperator, OpenSession}},
     {"PrintReportWithCleaning", {0x41, kDevice | kOperator, PrintReportWithCleaning}},
     {"PrintReportWithoutCleaning", {0x40, kDevice | kOperator, PrintReportWithoutCleaning}},
+    {"PrintZReportInBuffer", {0xC6, kDevice | kOperator, PrintZReportInBuffer}},
+    {"PrintZReportFromBuffer", {0xC7, kDevice | kOperator, PrintZReportFromBuffer}},
+    {"PrintDepartmentReport", {0x42, kDevice | kOperator, PrintDepartmentReport}},
+    {"PrintTaxReport", {0x43, kDevice | kOperator, PrintTaxReport}},
+    {"PrintOperationReg", {0x2E, kDevice | kOperator, PrintOperationReg}},
+    {"PrintCashierReport", {0x2F, kDevice | kOperator, PrintCashierReport}},
+    {"PrintHourlyReport", {0x30, kDevice | kOperator, PrintHourlyReport}},
+    {"PrintWareReport", {0x31, kDevice | kOperator, PrintWareReport}},
     {"OpenCheck", {0x8D, kDevice | kOperator, OpenCheck}},
     {"Sale", {0x80, kDevice | kOperator, Sale}},
     {"SaleEx", {0x80, kDevice | kOperator, Sale}},
@@ -613,6 +753,7 @@ const OpRegistrar kReceiptOps{
     {"ContinuePrint", {0xB0, kDevice | kOperator, ContinuePrint}},
     {"GetCashReg", {0x1A, kDevice | kOperator, GetCashReg}},
     {"GetOperationReg", {0x1B, kDevice | kOperator, GetOperationReg}},
+    {"GetCashRegEx", {0x1A, kDevice | kOperator, GetCashRegEx}},
 };
 
 }  // namespace

@@ -167,6 +167,8 @@ struct FiscalState {
   Totals shift;
   Totals grand;                     // since the storage was attached
   std::vector<std::u16string> lastDocument;  // lines of the last document printed
+  // Z reports kept in the device's buffer, not printed yet (in memory only).
+  std::vector<std::vector<std::u16string>> zBuffer;
 };
 
 // Documents of the archive that the OFD has not acknowledged yet.

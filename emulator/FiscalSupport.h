@@ -28,6 +28,7 @@ inline constexpr int NoCash = 0x46;
 inline constexpr int CashlessOver = 0x47;
 inline constexpr int ReceiptOpen = 0x4A;
 inline constexpr int BadOperation = 0x5E;
+inline constexpr int ZBufferFull = 0xC7;      // the device's buffer of Z reports is full
 }  // namespace code
 
 inline constexpr int kMaxRegistrations = 30;  // registration and re-registrations of one storage

@@ -1,0 +1,144 @@
+// The register's reports: the Z report kept in the device's buffer, the
+// summary reports, and the registers that receipts and Z reports change.
+#include <gtest/gtest.h>
+
+#include "FiscalFixture.h"
+
+namespace emutest {
+namespace {
+
+class ReportsTest : public FiscalTest {
+ protected:
+  void SetUp() override {
+    FiscalTest::SetUp();
+    d = Com1();
+    Register(*d);
+  }
+  // One receipt of the type (CheckType coding) for the amount, paid in cash.
+  void Receipt(int type, int64_t kopecks) {
+    d->set_CheckType(type);
+    ASSERT_EQ(d->OpenCheck(), 0) << Narrow(d->ResultCodeDescription());
+    d->set_Price(Rub(kopecks));
+    d->set_Quantity(1);
+    d->set_Department(1);
+    d->set_StringForPrinting(u"Товар");
+    ASSERT_EQ(type == 2 ? d->ReturnSale() : d->Sale(), 0) << Narrow(d->ResultCodeDescription());
+    d->set_Summ1(Rub(kopecks));
+    ASSERT_EQ(d->CloseCheck(), 0) << Narrow(d->ResultCodeDescription());
+  }
+  int64_t OperationReg(int n) {
+    d->set_RegisterNumber(n);
+    EXPECT_EQ(d->GetOperationReg(), 0) << n;
+    return d->ContentsOfOperationRegister();
+  }
+  int64_t CashReg(int n) {
+    d->set_RegisterNumber(n);
+    EXPECT_EQ(d->GetCashReg(), 0) << n;
+    return Kop(d->ContentsOfCashRegister());
+  }
+  int CashRegEx(int n, velmor::Currency* value = nullptr) {
+    d->set_RegisterNumber(n);
+    const int code = d->GetCashRegEx();
+    if (value) *value = d->ContentsOfCashRegister();
+    return code;
+  }
+  int Session() {
+    EXPECT_EQ(d->GetECRStatus(), 0);
+    return d->SessionNumber();
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  std::unique_ptr<velmor::TVelmor> d;
+};
+
+TEST_F(ReportsTest, BufferedZReportsCloseTheShiftAndPrintOnlyFromTheBuffer) {
+  ASSERT_EQ(d->PrintZReportFromBuffer(), 0x34) << "the buffer is empty";
+  const int first = Session();
+  for (int i = 0; i < 5; ++i) {
+    Receipt(0, 10000);
+    ASSERT_EQ(CashReg(121), 10000);
+    ASSERT_EQ(d->PrintZReportInBuffer(), 0) << i << " " << Narrow(d->ResultCodeDescription());
+    EXPECT_EQ(Session(), first + i + 1);
+    EXPECT_EQ(CashReg(121), 0) << "the shift's registers are cleared by the Z report";
+    EXPECT_EQ(OperationReg(144), 0);
+  }
+  EXPECT_EQ(Count(TapeText(), "ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"), 0u);
+  ASSERT_EQ(d->OpenSession(), 0);
+  EXPECT_EQ(d->PrintZReportInBuffer(), 0xC7) << "the buffer holds five";
+  EXPECT_EQ(Session(), first + 5) << "a refused report closes nothing";
+
+  ASSERT_EQ(d->PrintZReportFromBuffer(), 0);
+  EXPECT_EQ(Count(TapeText(), "ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"), 5u);
+  EXPECT_EQ(d->PrintZReportFromBuffer(), 0x34) << "printing empties the buffer";
+  EXPECT_EQ(d->PrintZReportInBuffer(), 0) << "room again";
+}
+
+TEST_F(ReportsTest, ThePrintedZReportClearsTheShiftRegistersAndKeepsTheGrandTotals) {
+  Receipt(0, 10000);
+  Receipt(2, 2500);
+  ASSERT_EQ(d->PrintReportWithCleaning(), 0);
+  for (int n : {121, 123, 242, 243}) EXPECT_EQ(CashReg(n), 0) << n;
+  for (int n : {144, 146}) EXPECT_EQ(OperationReg(n), 0) << n;
+  EXPECT_EQ(CashReg(245), 10000);
+  EXPECT_EQ(CashReg(247), 2500);
+  EXPECT_EQ(OperationReg(148), 1);
+}
+
+TEST_F(ReportsTest, SummaryReportsPrintTheShiftTotalsAndClearNothing) {
+  Receipt(0, 10000);
+  const std::pair<int (velmor::TVelmor::*)(), const char*> rows[] = {
+      {&velmor::TVelmor::PrintDepartmentReport, "ОТЧЕТ ПО ОТДЕЛАМ"},
+      {&velmor::TVelmor::PrintTaxReport, "ОТЧЕТ ПО НАЛОГАМ"},
+      {&velmor::TVelmor::PrintOperationReg, "ОПЕРАЦИОННЫЕ РЕГИСТРЫ"},
+      {&velmor::TVelmor::PrintCashierReport, "ОТЧЕТ ПО КАССИРАМ"},
+      {&velmor::TVelmor::PrintHourlyReport, "ПОЧАСОВОЙ ОТЧЕТ"},
+      {&velmor::TVelmor::PrintWareReport, "ОТЧЕТ ПО ТОВАРАМ"},
+      {&velmor::TVelmor::PrintReportWithoutCleaning, "ОТЧЕТ БЕЗ ГАШЕНИЯ"},
+  };
+  for (const auto& [operation, title] : rows) {
+    SCOPED_TRACE(title);
+    EXPECT_EQ(((*d).*operation)(), 0);
+    EXPECT_EQ(Count(TapeText(), title), 1u);
+    EXPECT_EQ(CashReg(121), 10000);
+  }
+  d->set_CheckType(0);
+  ASSERT_EQ(d->OpenCheck(), 0);
+  EXPECT_EQ(d->PrintWareReport(), 0x4A) << "not while a receipt is open";
+}
+
+TEST_F(ReportsTest, PairCountersAndCountRegistersFollowTheReceipts) {
+  Receipt(0, 10000);
+  Receipt(0, 5000);
+  Receipt(2, 2500);
+  ASSERT_EQ(d->GetECRStatus(), 0);
+  ASSERT_EQ(d->FNGetStatus(), 0);
+  const int lastDoc = d->DocumentNumber();
+  // The current model has the FN pairs: receipts 185/186, documents 196/197, shifts 198/199.
+  EXPECT_EQ(OperationReg(185), 3);
+  EXPECT_EQ(OperationReg(186), 0);
+  EXPECT_EQ(OperationReg(196), lastDoc);
+  EXPECT_EQ(OperationReg(197), 0);
+  EXPECT_EQ(OperationReg(198) + 65536 * OperationReg(199), Session());
+
+  velmor::Currency v;
+  const std::pair<int, int64_t> counts[] = {{4228, 2}, {4229, 0}, {4230, 1}, {4256, 2}, {4269, 0}, {4282, 1}, {4283, 0}, {4285, 0}};
+  for (const auto& [n, count] : counts) {
+    ASSERT_EQ(CashRegEx(n, &v), 0) << n;
+    EXPECT_EQ(v, velmor::Currency::FromUnits(count)) << n;
+  }
+  ASSERT_EQ(CashRegEx(4096, &v), 0);
+  EXPECT_EQ(Kop(v), 15000);
+  ASSERT_EQ(CashRegEx(4098, &v), 0);
+  EXPECT_EQ(Kop(v), 2500);
+  ASSERT_EQ(CashRegEx(4522, &v), 0);
+  EXPECT_FALSE(d->NameCashRegEx().empty());
+  for (int outside : {4095, 4523, 0, 255}) EXPECT_EQ(CashRegEx(outside), 0x33) << outside;
+  d->set_RegisterNumber(256);
+  EXPECT_EQ(d->GetOperationReg(), 0x33) << "past the last operation register";
+}
+
+}  // namespace
+}  // namespace emutest
