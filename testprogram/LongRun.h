@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 namespace velmor {
@@ -50,6 +51,16 @@ class LongRun {
   // driver again through Driver() afterwards.
   bool step();
   bool Stopped() const { return FStopFlag; }
+
+  // Waits in the event loop for Ms milliseconds: events and timers are
+  // served meanwhile, and the processor is not kept busy.
+  static void Wait(int Ms);
+  // Replaces Wait (tests pass a clock of their own); null restores it.
+  static void SetWaitHandler(std::function<void(int Ms)> Handler);
+  // Makes the call; while it answers Code, lets the events through, waits
+  // 50 ms and calls again. A stop asked meanwhile ends the handler with the
+  // silent abort; the last code goes to TPage::Check.
+  void RepeatWhile(int32_t Code, const std::function<int32_t()>& Call);
 
   // Sets the stop flag of every run (the main window does when it is closed
   // during a run).
