@@ -1,12 +1,10 @@
 #include "testprogram/receipts/fmuCashTotalizer.h"
 
-#include "common/qt/HandlerGuard.h"
 #include "driver/untDriver.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untRegisterListing.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -37,14 +35,12 @@ TfmCashTotalizer::TfmCashTotalizer(QWidget* parent) : TPage(parent), Memo(Create
   setWindowTitle(Res(u"Денежные регистры"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Memo, 1);
-  auto* buttons = new QHBoxLayout;
+  // One button a row: side by side they would not fit the page's width.
+  auto* buttons = new QVBoxLayout;
   layout->addLayout(buttons);
-  buttons->addStretch(1);
   auto add = [&](const char* name, std::u16string_view caption, void (TfmCashTotalizer::*handler)()) {
-    auto* b = new QPushButton(Res(caption), this);
-    b->setObjectName(name);
-    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
-    buttons->addWidget(b);
+    QPushButton* b = NewButton(this, name, Res(caption), handler);
+    buttons->addWidget(b, 0, Qt::AlignRight);
     return b;
   };
   btnReadAll = add("btnReadAll", u"Прочитать денежные регистры", &TfmCashTotalizer::btnReadAllClick);

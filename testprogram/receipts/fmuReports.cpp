@@ -1,6 +1,5 @@
 #include "testprogram/receipts/fmuReports.h"
 
-#include "common/qt/HandlerGuard.h"
 #include "driver/untDriver.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
@@ -24,37 +23,40 @@ TfmReports::TfmReports(QWidget* parent) : TPage(parent), memResult(CreateReportM
 
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(memResult, 1);
-  auto* buttons = new QVBoxLayout;
-  layout->addLayout(buttons);
-  auto add = [&](const char* name, std::u16string_view caption, std::function<void()> handler) {
-    auto* b = new QPushButton(Res(caption), this);
-    b->setObjectName(name);
-    connect(b, &QPushButton::clicked, this, [handler] { qt::RunGuarded(handler); });
+  auto* column = new QWidget(this);
+  auto* buttons = new QVBoxLayout(column);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(VerticalScroller(column));
+  auto add = [&](const char* name, std::u16string_view caption, void (TfmReports::*handler)()) {
+    QPushButton* b = NewButton(this, name, Res(caption), handler);
     buttons->addWidget(b);
     return b;
   };
-  auto print = [&](const char* name, std::u16string_view caption, int32_t (TVelmor::*operation)()) {
-    return add(name, caption, [this, operation] { Print(operation); });
-  };
-  btnPrintReportWithoutCleaning = print("btnPrintReportWithoutCleaning", u"Снять отчёт без гашения",
-                                        &TVelmor::PrintReportWithoutCleaning);
-  btnPrintReportWithCleaning = print("btnPrintReportWithCleaning", u"Закрыть смену", &TVelmor::PrintReportWithCleaning);
-  btnPrintZReportInBuffer =
-      print("btnPrintZReportInBuffer", u"Снять отчёт с гашением в буфер", &TVelmor::PrintZReportInBuffer);
-  btnPrintZReportFromBuffer = print("btnPrintZReportFromBuffer", u"Распечатать отчёт с гашением из буфера",
-                                    &TVelmor::PrintZReportFromBuffer);
-  btnPrintDepartmentReport =
-      print("btnPrintDepartmentReport", u"Снять отчёт по отделам", &TVelmor::PrintDepartmentReport);
-  btnPrintTaxReport = print("btnPrintTaxReport", u"Снять отчет по налогам", &TVelmor::PrintTaxReport);
-  btnPrintOperationReg = print("btnPrintOperationReg", u"Печать операционных регистров", &TVelmor::PrintOperationReg);
-  btnPrintCashierReport = print("btnPrintCashierReport", u"Снять отчёт по кассирам", &TVelmor::PrintCashierReport);
-  btnPrintHourlyReport = print("btnPrintHourlyReport", u"Снять отчёт почасовой", &TVelmor::PrintHourlyReport);
-  btnPrintWareReport = print("btnPrintWareReport", u"Снять отчёт по товарам", &TVelmor::PrintWareReport);
-  btnOpenSession = add("btnOpenSession", u"Открыть смену", [this] { btnOpenSessionClick(); });
-  btnBuildCalculationStateReport = add("btnBuildCalculationStateReport", u"Отчет о состоянии расчетов",
-                                       [this] { btnBuildCalculationStateReportClick(); });
+  btnPrintReportWithoutCleaning = add("btnPrintReportWithoutCleaning", u"Снять отчёт без гашения", &TfmReports::btnPrintReportWithoutCleaningClick);
+  btnPrintReportWithCleaning = add("btnPrintReportWithCleaning", u"Закрыть смену", &TfmReports::btnPrintReportWithCleaningClick);
+  btnPrintZReportInBuffer = add("btnPrintZReportInBuffer", u"Снять отчёт с гашением в буфер", &TfmReports::btnPrintZReportInBufferClick);
+  btnPrintZReportFromBuffer = add("btnPrintZReportFromBuffer", u"Распечатать отчёт с гашением из буфера", &TfmReports::btnPrintZReportFromBufferClick);
+  btnPrintDepartmentReport = add("btnPrintDepartmentReport", u"Снять отчёт по отделам", &TfmReports::btnPrintDepartmentReportClick);
+  btnPrintTaxReport = add("btnPrintTaxReport", u"Снять отчет по налогам", &TfmReports::btnPrintTaxReportClick);
+  btnPrintOperationReg = add("btnPrintOperationReg", u"Печать операционных регистров", &TfmReports::btnPrintOperationRegClick);
+  btnPrintCashierReport = add("btnPrintCashierReport", u"Снять отчёт по кассирам", &TfmReports::btnPrintCashierReportClick);
+  btnPrintHourlyReport = add("btnPrintHourlyReport", u"Снять отчёт почасовой", &TfmReports::btnPrintHourlyReportClick);
+  btnPrintWareReport = add("btnPrintWareReport", u"Снять отчёт по товарам", &TfmReports::btnPrintWareReportClick);
+  btnOpenSession = add("btnOpenSession", u"Открыть смену", &TfmReports::btnOpenSessionClick);
+  btnBuildCalculationStateReport = add("btnBuildCalculationStateReport", u"Отчет о состоянии расчетов", &TfmReports::btnBuildCalculationStateReportClick);
   buttons->addStretch(1);
 }
+
+void TfmReports::btnPrintReportWithoutCleaningClick() { Print(&TVelmor::PrintReportWithoutCleaning); }
+void TfmReports::btnPrintReportWithCleaningClick() { Print(&TVelmor::PrintReportWithCleaning); }
+void TfmReports::btnPrintZReportInBufferClick() { Print(&TVelmor::PrintZReportInBuffer); }
+void TfmReports::btnPrintZReportFromBufferClick() { Print(&TVelmor::PrintZReportFromBuffer); }
+void TfmReports::btnPrintDepartmentReportClick() { Print(&TVelmor::PrintDepartmentReport); }
+void TfmReports::btnPrintTaxReportClick() { Print(&TVelmor::PrintTaxReport); }
+void TfmReports::btnPrintOperationRegClick() { Print(&TVelmor::PrintOperationReg); }
+void TfmReports::btnPrintCashierReportClick() { Print(&TVelmor::PrintCashierReport); }
+void TfmReports::btnPrintHourlyReportClick() { Print(&TVelmor::PrintHourlyReport); }
+void TfmReports::btnPrintWareReportClick() { Print(&TVelmor::PrintWareReport); }
 
 void TfmReports::Print(int32_t (TVelmor::*Operation)()) {
   TButtonBracket bracket(*this);

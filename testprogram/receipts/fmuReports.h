@@ -33,6 +33,16 @@ class TfmReports : public TPage {
   QPushButton* btnOpenSession;
   QPushButton* btnBuildCalculationStateReport;
 
+  void btnPrintReportWithoutCleaningClick();
+  void btnPrintReportWithCleaningClick();
+  void btnPrintZReportInBufferClick();
+  void btnPrintZReportFromBufferClick();
+  void btnPrintDepartmentReportClick();
+  void btnPrintTaxReportClick();
+  void btnPrintOperationRegClick();
+  void btnPrintCashierReportClick();
+  void btnPrintHourlyReportClick();
+  void btnPrintWareReportClick();
   void btnOpenSessionClick();
   void btnBuildCalculationStateReportClick();
 

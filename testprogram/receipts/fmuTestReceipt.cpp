@@ -1,6 +1,5 @@
 #include "testprogram/receipts/fmuTestReceipt.h"
 
-#include "common/qt/HandlerGuard.h"
 #include "driver/untDriver.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
@@ -36,12 +35,10 @@ TfmTestReceipt::TfmTestReceipt(QWidget* parent) : TPage(parent) {
   };
   seSaleCount = spin("seSaleCount", u"Количество продаж:", 3, 0);
   seLineCount = spin("seLineCount", u"Количество строк:", 5, 1);
-  btnTestReceipt = new QPushButton(Res(u"Тестовый чек"), this);
-  btnTestReceipt->setObjectName("btnTestReceipt");
+  btnTestReceipt = NewButton(this, "btnTestReceipt", Res(u"Тестовый чек"), &TfmTestReceipt::btnTestReceiptClick);
   grid->addWidget(btnTestReceipt, 2, 1);
   grid->setColumnStretch(2, 1);
   grid->setRowStretch(3, 1);
-  connect(btnTestReceipt, &QPushButton::clicked, this, qt::Guarded(this, &TfmTestReceipt::btnTestReceiptClick));
 }
 
 void TfmTestReceipt::btnTestReceiptClick() {

@@ -1,6 +1,5 @@
 #include "testprogram/receipts/fmuTotalizers.h"
 
-#include "common/qt/HandlerGuard.h"
 #include "driver/Exceptions.h"
 #include "driver/untDriver.h"
 #include "testprogram/PageSupport.h"
@@ -37,9 +36,7 @@ TfmTotalizers::TfmTotalizers(QWidget* parent) : TPage(parent) {
   auto* buttons = new QHBoxLayout;
   grid->addLayout(buttons, 3, 0, 1, 2);
   auto add = [&](const char* name, std::u16string_view caption, void (TfmTotalizers::*handler)()) {
-    auto* b = new QPushButton(Res(caption), this);
-    b->setObjectName(name);
-    connect(b, &QPushButton::clicked, this, qt::Guarded(this, handler));
+    QPushButton* b = NewButton(this, name, Res(caption), handler);
     buttons->addWidget(b);
     return b;
   };

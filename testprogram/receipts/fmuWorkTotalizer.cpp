@@ -1,6 +1,5 @@
 #include "testprogram/receipts/fmuWorkTotalizer.h"
 
-#include "common/qt/HandlerGuard.h"
 #include "driver/untDriver.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
@@ -39,15 +38,11 @@ TfmWorkTotalizer::TfmWorkTotalizer(QWidget* parent) : TPage(parent), Memo(Create
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
   buttons->addStretch(1);
-  btnReadAll = new QPushButton(Res(u"Прочитать все"), this);
-  btnReadAll->setObjectName("btnReadAll");
-  btnStop = new QPushButton(Res(u"Прервать"), this);
-  btnStop->setObjectName("btnStop");
+  btnReadAll = NewButton(this, "btnReadAll", Res(u"Прочитать все"), &TfmWorkTotalizer::btnReadAllClick);
+  btnStop = NewButton(this, "btnStop", Res(u"Прервать"), &TfmWorkTotalizer::btnStopClick);
   btnStop->setEnabled(false);
   buttons->addWidget(btnReadAll);
   buttons->addWidget(btnStop);
-  connect(btnReadAll, &QPushButton::clicked, this, qt::Guarded(this, &TfmWorkTotalizer::btnReadAllClick));
-  connect(btnStop, &QPushButton::clicked, this, qt::Guarded(this, &TfmWorkTotalizer::btnStopClick));
 }
 
 void TfmWorkTotalizer::AfterEnableButtons() { btnStop->setEnabled(false); }
