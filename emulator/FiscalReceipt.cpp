@@ -502,6 +502,17 @@ int Close(Ctx& x, const CloseArgs& a) {
 
 int CloseCheck(Ctx& x) { return Close(x, {4, false, false}); }
 int CloseCheckEx(Ctx& x) { return Close(x, {16, false, false}); }
+// The fiscal-storage receipt at its simplest: an item of the receipt type
+// in the storage's coding (1 sale, 2 return of sale, 3 buy, 4 return of
+// buy), and the closing with sixteen payment types.
+int FNOperation(Ctx& x) {
+  const int type = x.c.I(P::CheckType);
+  if (type < 1 || type > 4) return rc::BadParams;
+  constexpr int kOldType[5] = {0, 0, 2, 1, 3};
+  return AddItem(x, kOldType[type], ReceiptLine::Item, x.c.D(P::Quantity));
+}
+int FNCloseCheckEx(Ctx& x) { return Close(x, {16, false, false}); }
+
 int CloseCheckWithKPK(Ctx& x) {
   x.c.SetStr(P::KPKStr, u"");
   return Close(x, {4, false, true});
@@ -742,6 +753,8 @@ const OpRegistrar kReceiptOps{
     {"CheckSubTotal", {0x89, kDevice | kOperator, CheckSubTotal}},
     {"CloseCheck", {0x85, kDevice | kOperator, CloseCheck}},
     {"CloseCheckEx", {0x8E, kDevice | kOperator, CloseCheckEx}},
+    {"FNOperation", {0xFF, kDevice | kOperator, FNOperation}},
+    {"FNCloseCheckEx", {0xFF, kDevice | kOperator, FNCloseCheckEx}},
     {"CloseCheckWithKPK", {0x85, kDevice | kOperator, CloseCheckWithKPK}},
     {"CloseCheckBel", {0x85, kDevice | kOperator, CloseCheckBel}},
     {"CancelCheck", {0x88, kDevice | kOperator, CancelCheck}},

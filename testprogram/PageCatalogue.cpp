@@ -17,6 +17,7 @@
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuReports.h"
 #include "testprogram/receipts/fmuTallix.h"
+#include "testprogram/receipts/fmuTestMultiReceipt.h"
 #include "testprogram/receipts/fmuTestReceipt.h"
 #include "testprogram/receipts/fmuTotalizers.h"
 #include "testprogram/receipts/fmuWorkTotalizer.h"
@@ -59,7 +60,7 @@ const TCataloguePage kPages[] = {
     {3, "TfmFNAgent", u"Агент", nullptr},
     {4, "TfmReceipt", u"Регистрация (устаревш.)", &CreatePage<TfmReceipt>},
     {4, "TfmTestReceipt", u"Тестовый чек", &CreatePage<TfmTestReceipt>},
-    {4, "TfmTestMultiReceipt", u"Тестовые чеки", nullptr},
+    {4, "TfmTestMultiReceipt", u"Тестовые чеки", &CreatePage<TfmTestMultiReceipt>},
     {5, "TfmReports", u"Отчеты", &CreatePage<TfmReports>},
     {6, "TfmPrintText", u"Текст", nullptr},
     {6, "TfmPrintHeader", u"Клише", nullptr},

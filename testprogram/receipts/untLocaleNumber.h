@@ -2,6 +2,8 @@
 // decimal separator.
 #pragma once
 
+#include "driver/Types.h"
+
 #include <QString>
 
 namespace velmor {
@@ -11,5 +13,8 @@ namespace velmor {
 // are not). Anything else raises EConvertError with the message
 // "\"<text>\" не является числом с плавающей точкой".
 double StrToFloatLocale(const QString& Text);
+// The same, as a currency amount (four decimals, nearest); a text that is no
+// number or out of the amount's range raises the same message.
+Currency StrToCurrencyLocale(const QString& Text);
 
 }  // namespace velmor
