@@ -1,0 +1,111 @@
+// The receipt load generator, the register listings and the reports page
+// against the emulated register: receipts over two shifts with their Z
+// reports on the tape, the same while the register answers busy, the receipt
+// counts on "Операционные регистры", and the settlement-state report.
+#include "E2EFixture.h"
+#include "common/RegNumber.h"
+#include "driver/untDriver.h"
+#include "testprogram/LongRun.h"
+#include "testprogram/fmuMain.h"
+#include "testprogram/receipts/fmuReports.h"
+#include "testprogram/receipts/fmuTestMultiReceipt.h"
+#include "testprogram/receipts/fmuWorkTotalizer.h"
+
+#include <QPlainTextEdit>
+
+namespace velmor::e2e {
+namespace {
+
+class ReceiptPages : public EndToEnd {
+ protected:
+  void TearDown() override {
+    unsetenv("VELMOR_EMU_SCRIPT");
+    FreeDriver();
+    EndToEnd::TearDown();
+  }
+  // Registers the storage straight through the driver.
+  static void Register() {
+    const auto d = Driver();
+    ASSERT_EQ(d->ReadSerialNumber(), 0);
+    d->set_INN(u"500100732259");
+    d->set_KKTRegistrationNumber(GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), RnmFill::KeepLonger));
+    d->set_TaxType(1 | 2 | 4 | 8 | 16 | 32);
+    d->set_WorkMode(0);
+    ASSERT_EQ(d->FNBuildRegistrationReport(), 0) << ToUtf8(d->ResultCodeDescription());
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  static int LastDocument() {
+    const auto d = Driver();
+    EXPECT_EQ(d->FNGetStatus(), 0);
+    return d->DocumentNumber();
+  }
+  static int Session() {
+    const auto d = Driver();
+    EXPECT_EQ(d->GetECRStatus(), 0);
+    return d->SessionNumber();
+  }
+  // Five receipts of three items a shift, two shifts closed, queries on.
+  void RunTwoShifts(TfmMain& w) {
+    auto* page = w.findChild<TfmTestMultiReceipt*>();
+    ASSERT_NE(page, nullptr);
+    page->seReceiptCount->setValue(5);
+    page->seOperationCount->setValue(3);
+    page->chbCloseDay->setChecked(true);
+    page->seDayCount->setValue(2);
+    page->chbQueryDocStatus->setChecked(true);
+    const int firstDoc = LastDocument();
+    const int firstSession = Session();
+    const std::string tapeBefore = Tape();
+    Click(page, "btnStart");
+    ASSERT_EQ(errors, QStringList());
+    EXPECT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+    EXPECT_EQ(page->edtDayCount->text(), "2");
+    EXPECT_EQ(page->edtRecCount->text(), "10");
+    const std::string tape = Tape().substr(tapeBefore.size());
+    EXPECT_EQ(Count(tape, "КАССОВЫЙ ЧЕК"), 10u) << tape;
+    EXPECT_EQ(Count(tape, "ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"), 2u);
+    EXPECT_EQ(Session(), firstSession + 2);
+    EXPECT_EQ(LastDocument(), firstDoc + 10 + 2 + 2) << "receipts, closings and the openings of the shifts";
+  }
+};
+
+TEST_F(ReceiptPages, TwoShiftsOfReceiptsThenTheRegistersAndTheSettlementReport) {
+  TfmMain w;
+  Register();
+  RunTwoShifts(w);
+
+  auto* registers = w.findChild<TfmWorkTotalizer*>();
+  ASSERT_NE(registers, nullptr);
+  Click(registers, "btnReadAll");
+  const QStringList lines = registers->Memo->toPlainText().split(u'\n');
+  ASSERT_EQ(lines.size(), 3 + 256) << "no error line";
+  EXPECT_TRUE(lines[3 + 148].endsWith(": 10")) << lines[3 + 148].toStdString();
+  EXPECT_TRUE(lines[3 + 144].endsWith(": 0")) << "the shift's count is cleared by its Z report";
+  EXPECT_TRUE(lines[3 + 186].endsWith("(Total: 10)")) << lines[3 + 186].toStdString();
+
+  auto* reports = w.findChild<TfmReports*>();
+  ASSERT_NE(reports, nullptr);
+  QStringList numbers;
+  for (int i = 0; i < 2; ++i) {
+    Click(reports, "btnBuildCalculationStateReport");
+    numbers << reports->memResult->toPlainText().split(u'\n').value(0);
+  }
+  const int n = numbers[0].section(':', 1).trimmed().toInt();
+  EXPECT_GT(n, 0);
+  EXPECT_EQ(numbers[1], " Номер ФД                : " + QString::number(n + 1));
+  EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(ReceiptPages, BusyAnswersOfTheRegisterAreWaitedOut) {
+  setenv("VELMOR_EMU_SCRIPT", "FNOperation=80x3", 1);
+  TfmMain w;
+  Register();
+  RunTwoShifts(w);
+}
+
+}  // namespace
+}  // namespace velmor::e2e
