@@ -264,8 +264,8 @@ void TfmTestMultiReceipt::UpdatePage() {
   ShowProgress();
 }
 
-void TfmTestMultiReceipt::Step() {
-  if (FRun && FRun->step()) throw EAbort();
+void TfmTestMultiReceipt::Step(LongRun& Run) {
+  if (Run.step()) throw EAbort();
 }
 
 TTestReceiptParams TfmTestMultiReceipt::ReadParams() const {
@@ -342,16 +342,11 @@ void TfmTestMultiReceipt::btnStartClick() {
     ~TRunning() { Flag = false; }
   } running(FRunning);
   LongRun run(this, FStopFlag);
-  FRun = &run;
-  struct TForget {
-    LongRun*& Run;
-    ~TForget() { Run = nullptr; }
-  } forget{FRun};
   btnStop->setEnabled(true);
-  Run();
+  Run(run);
 }
 
-void TfmTestMultiReceipt::Run() {
+void TfmTestMultiReceipt::Run(LongRun& Run) {
   FState = TReceiptTestState{};
   FState.StartTime = QDateTime::currentMSecsSinceEpoch();
   FRandom.seed(FSeed ? *FSeed : static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch()));
@@ -372,41 +367,41 @@ void TfmTestMultiReceipt::Run() {
   for (;;) {
     if (FStopFlag) throw EAbort();
     if (limit != 0 && FState.DayCount >= limit) break;
-    PrintDay();
+    PrintDay(Run);
     FState.DayCount += 1;
     ShowProgress();
   }
 }
 
-void TfmTestMultiReceipt::PrintDay() {
+void TfmTestMultiReceipt::PrintDay(LongRun& Run) {
   if (FStopFlag) throw EAbort();
   const int receipts = FParams.RandomReceiptCount ? Random(100) + 1 : FParams.ReceiptCount;
   for (int r = 1; r <= receipts; ++r) {
     int t = FParams.ReceiptType;
     if (FParams.ReceiptTypeApplyType == atRandom) t = Random(3) + 1;
     if (FParams.ReceiptTypeApplyType == atCycle) t = GetCycleValue(r, FParams.ReceiptType);
-    PrintReceipt(r, t);
+    PrintReceipt(Run, r, t);
     FState.RecCount += 1;
     ShowProgress();
-    Step();
+    Step(Run);
   }
   if (FParams.CloseDay) {
-    FRun->RepeatWhile(kBusy, [] { return Driver()->PrintReportWithCleaning(); });
+    Run.RepeatWhile(kBusy, [] { return Driver()->PrintReportWithCleaning(); });
     FCurrentDocumentNumber += 1;
   }
   Check(Driver()->WaitForPrinting());
 }
 
-void TfmTestMultiReceipt::PrintReceipt(int R, int T) {
+void TfmTestMultiReceipt::PrintReceipt(LongRun& Run, int R, int T) {
   Driver()->set_CheckType(CheckTypeToOldType(T));
   Check(Driver()->OpenCheck());
   const int items = FParams.RandomOperationCount ? Random(20) + 1 : FParams.OperationCount;
   for (int k = 1; k <= items; ++k) {
     if (FStopFlag) throw EAbort();
-    PrintReceiptItem(k, R, T);
+    PrintReceiptItem(Run, k, R, T);
   }
   Driver()->set_StringForPrinting(U(QString("%1 #%2 ").arg(Res(u"Чек")).arg(R)));
-  FRun->RepeatWhile(kBusy, [] { return Driver()->CheckSubTotal(); });
+  Run.RepeatWhile(kBusy, [] { return Driver()->CheckSubTotal(); });
   SetPaymentType(Driver()->Summ1(), R);
   {
     const auto d = Driver();
@@ -431,7 +426,7 @@ void TfmTestMultiReceipt::PrintReceipt(int R, int T) {
     if (FParams.SNOApplyType == atCycle) taxType = 1 << (GetCycleValue(R, FParams.SNOIndex + 1) - 1);
     d->set_TaxType(taxType);
   }
-  FRun->RepeatWhile(kCloseBusy, [] { return Driver()->FNCloseCheckEx(); });
+  Run.RepeatWhile(kCloseBusy, [] { return Driver()->FNCloseCheckEx(); });
   if (FParams.QueryDocStatus) {
     FCurrentDocumentNumber += 1;
     Driver()->set_DocumentNumber(FCurrentDocumentNumber);
@@ -441,7 +436,7 @@ void TfmTestMultiReceipt::PrintReceipt(int R, int T) {
   Check(Driver()->WaitForPrinting());
 }
 
-void TfmTestMultiReceipt::PrintReceiptItem(int K, int R, int T) {
+void TfmTestMultiReceipt::PrintReceiptItem(LongRun& Run, int K, int R, int T) {
   {
     const auto d = Driver();
     Currency price = FParams.Price;
@@ -471,8 +466,8 @@ void TfmTestMultiReceipt::PrintReceiptItem(int K, int R, int T) {
                                                    : FParams.PositionName;
     d->set_StringForPrinting(U(name.left(kMaxName)));
   }
-  FRun->RepeatWhile(kBusy, [] { return Driver()->FNOperation(); });
-  Step();
+  Run.RepeatWhile(kBusy, [] { return Driver()->FNOperation(); });
+  Step(Run);
 }
 
 void TfmTestMultiReceipt::SetPaymentType(Currency Amount, int R) {

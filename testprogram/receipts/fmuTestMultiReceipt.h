@@ -129,15 +129,15 @@ class TfmTestMultiReceipt : public TPage {
   void AfterEnableButtons() override;
 
  private:
-  void Run();
-  void PrintDay();
-  void PrintReceipt(int R, int T);
-  void PrintReceiptItem(int K, int R, int T);
+  void Run(LongRun& Run);
+  void PrintDay(LongRun& Run);
+  void PrintReceipt(LongRun& Run, int R, int T);
+  void PrintReceiptItem(LongRun& Run, int K, int R, int T);
   void SetPaymentType(Currency Amount, int R);
   void CheckCycleBounds() const;
   void ShowProgress();
   // Lets the events through; a stop asked ends the run silently.
-  void Step();
+  static void Step(LongRun& Run);
   int Random(int N);
   double Fraction();
   int Choose(int ApplyType, int Exact, int RandomCount, int R);
@@ -149,7 +149,6 @@ class TfmTestMultiReceipt : public TPage {
   int FCurrentDocumentNumber = 0;
   std::mt19937 FRandom;
   std::optional<uint32_t> FSeed;
-  LongRun* FRun = nullptr;
 };
 
 }  // namespace velmor

@@ -23,6 +23,13 @@ void ProbantTest::TearDown() {
   qt::SetDialogs(previousDialogs);
 }
 
+std::vector<std::string> ProbantTest::PutsAndCalls() {
+  std::vector<std::string> out;
+  for (const Entry& e : Ctl().Journal())
+    if (e.kind != Entry::Kind::Get) out.push_back(EntryText(e));
+  return out;
+}
+
 void ProbantTest::SetModelParams(std::map<int, OleVariant> params) {
   Ctl().OnCall("ReadModelParamValue", [params](RecordingControl& c, int) {
     const int number = c.Value("ModelParamNumber").ToInteger();

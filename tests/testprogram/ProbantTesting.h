@@ -18,6 +18,8 @@
 #include <map>
 #include <ostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -44,6 +46,8 @@ class ProbantTest : public ::testing::Test {
   void TearDown() override;
 
   RecordingControl& Ctl() { return *factory.control; }
+  // The writes and calls of the journal as EntryText lines, without the reads.
+  std::vector<std::string> PutsAndCalls();
   // Answers ReadModelParamValue by ModelParamNumber (unknown numbers fail
   // with code 1).
   void SetModelParams(std::map<int, OleVariant> params);

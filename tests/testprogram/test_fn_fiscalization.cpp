@@ -42,12 +42,6 @@ class Fiscalization : public ProbantTest {
     qt::SetDialogs(&dialogs);
     ProbantTest::TearDown();
   }
-  std::vector<std::string> PutsAndCalls() {
-    std::vector<std::string> out;
-    for (const Entry& e : Ctl().Journal())
-      if (e.kind != Entry::Kind::Get) out.push_back(EntryText(e));
-    return out;
-  }
   QString MemoText() const { return page.Memo->toPlainText(); }
 
   std::map<std::pair<int, int>, std::pair<int, std::u16string>> tables;

@@ -27,13 +27,6 @@ class FNStatusPage : public ProbantTest {
     ProbantTest::TearDown();
   }
   QString MemoText() const { return page.Memo->toPlainText(); }
-  // The writes and calls of the journal, without the reads.
-  std::vector<std::string> PutsAndCalls() {
-    std::vector<std::string> out;
-    for (const Entry& e : Ctl().Journal())
-      if (e.kind != Entry::Kind::Get) out.push_back(EntryText(e));
-    return out;
-  }
 
   FakeDialogs answering;
   TfmFN page;

@@ -29,12 +29,6 @@ class ReceiptPage : public ProbantTest {
     qt::SetDialogs(&dialogs);
     ProbantTest::TearDown();
   }
-  std::vector<std::string> PutsAndCalls() {
-    std::vector<std::string> out;
-    for (const Entry& e : Ctl().Journal())
-      if (e.kind != Entry::Kind::Get) out.push_back(EntryText(e));
-    return out;
-  }
 
   FakeDialogs execDialogs;
   char16_t previousSeparator = u'.';

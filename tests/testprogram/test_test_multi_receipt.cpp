@@ -33,12 +33,6 @@ class MultiReceiptPage : public ProbantTest {
     LongRun::SetWaitHandler(nullptr);
     ProbantTest::TearDown();
   }
-  std::vector<std::string> PutsAndCalls() {
-    std::vector<std::string> out;
-    for (const Entry& e : Ctl().Journal())
-      if (e.kind != Entry::Kind::Get) out.push_back(EntryText(e));
-    return out;
-  }
   // Every value written to the property during the run.
   std::vector<OleVariant> Written(const std::string& property) {
     std::vector<OleVariant> out;

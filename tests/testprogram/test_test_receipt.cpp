@@ -95,13 +95,6 @@ TEST_F(BusyRepeats, AStopDuringAnEndlessBusyAnswerEndsAtTheNextAttempt) {
 
 class TestReceiptPage : public BusyRepeats {
  protected:
-  // The writes and calls, without the reads.
-  std::vector<std::string> PutsAndCalls() {
-    std::vector<std::string> out;
-    for (const Entry& e : Ctl().Journal())
-      if (e.kind != Entry::Kind::Get) out.push_back(EntryText(e));
-    return out;
-  }
   TfmTestReceipt page;
 };
 
