@@ -12,6 +12,7 @@
 #include "testprogram/receipts/fmuWorkTotalizer.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace velmor::e2e {
 namespace {
@@ -105,6 +106,39 @@ TEST_F(ReceiptPages, BusyAnswersOfTheRegisterAreWaitedOut) {
   TfmMain w;
   Register();
   RunTwoShifts(w);
+}
+
+TEST_F(ReceiptPages, AnEndlessRunStopsFromATimerAndTheNextRunCancelsTheReceiptLeftOpen) {
+  TfmMain w;
+  Register();
+  auto* page = w.findChild<TfmTestMultiReceipt*>();
+  ASSERT_NE(page, nullptr);
+  page->seOperationCount->setValue(5);
+  page->chbCloseDay->setChecked(true);
+  page->chbUnlimitedDayCount->setChecked(true);
+  int tapeAtStop = -1;
+  QTimer::singleShot(300, page, [&] {
+    EXPECT_TRUE(page->btnStop->isEnabled());
+    EXPECT_FALSE(page->btnStart->isEnabled());
+    tapeAtStop = static_cast<int>(Tape().size());
+    page->btnStop->click();
+  });
+  Click(page, "btnStart");
+  ASSERT_GE(tapeAtStop, 0) << "the timer fired during the run";
+  EXPECT_GT(page->edtRecCount->text().toInt(), 0);
+  EXPECT_TRUE(page->btnStart->isEnabled());
+  EXPECT_FALSE(page->btnStop->isEnabled());
+
+  // A receipt may be left open; the next run cancels it first and runs.
+  page->chbCloseDay->setChecked(false);
+  page->seReceiptCount->setValue(1);
+  Click(page, "btnStart");
+  EXPECT_EQ(page->edtRecCount->text(), "1");
+  EXPECT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+  const auto d = Driver();
+  ASSERT_EQ(d->GetECRStatus(), 0);
+  EXPECT_NE(d->ECRMode(), 8) << "no receipt is left open after a whole run";
+  EXPECT_EQ(errors, QStringList());
 }
 
 }  // namespace

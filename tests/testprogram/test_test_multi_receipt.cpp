@@ -3,9 +3,13 @@
 // draws under a fixed seed, and the refusals before the port is locked.
 #include "driver/Exceptions.h"
 #include "testprogram/LongRun.h"
+#include "testprogram/fmuMain.h"
 #include "testprogram/receipts/fmuTestMultiReceipt.h"
 #include "tests/testprogram/ProbantTesting.h"
 
+#include <QCoreApplication>
+
+#include <memory>
 #include <set>
 
 namespace velmor::test {
@@ -170,6 +174,29 @@ TEST_F(MultiReceiptPage, AStopDuringAnEndlessBusyAnswerEndsTheRunAtTheNextAttemp
   EXPECT_EQ(Ctl().CallCount("FNOperation"), 3) << "the stop is seen before the next attempt";
   EXPECT_EQ(Ctl().CallCount("FNCloseCheckEx"), 0);
   ExpectIdle();
+}
+
+TEST_F(MultiReceiptPage, ClosingTheMainWindowDuringAnEndlessRunEndsTheRunThenTheWindow) {
+  auto w = std::make_unique<TfmMain>();
+  w->show();
+  auto* run = w->Pages()->PageByClass<TfmTestMultiReceipt>();
+  ASSERT_NE(run, nullptr);
+  run->chbCloseDay->setChecked(true);
+  run->chbUnlimitedDayCount->setChecked(true);
+  bool visibleAfterClose = false;
+  Ctl().OnCall("FNOperation", [&](RecordingControl&, int n) {
+    if (n == 25) {
+      w->close();
+      visibleAfterClose = w->isVisible();
+    }
+  });
+  run->btnStart->click();
+  EXPECT_TRUE(visibleAfterClose) << "the window stays while the run is on the stack";
+  EXPECT_EQ(Ctl().CallCount("FNOperation"), 25) << "the run ended before the next item";
+  EXPECT_EQ(Ctl().CallCount("UnlockPort"), 1);
+  EXPECT_EQ(LongRun::Running(), 0);
+  for (int i = 0; i < 10 && w->isVisible(); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(w->isVisible()) << "the close was repeated once the run had unwound";
 }
 
 TEST_F(MultiReceiptPage, RandomDrawsStayInTheirRangesAndCyclesFollowTheReceipt) {
