@@ -543,5 +543,489 @@
         <source>Все файлы (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message>
+        <source>Снять отчёт без гашения</source>
+        <translation>X report (without clearing)</translation>
+    </message>
+    <message>
+        <source>Закрыть смену</source>
+        <translation>Close shift</translation>
+    </message>
+    <message>
+        <source>Снять отчёт с гашением в буфер</source>
+        <translation>Z report into the buffer</translation>
+    </message>
+    <message>
+        <source>Распечатать отчёт с гашением из буфера</source>
+        <translation>Print Z reports from the buffer</translation>
+    </message>
+    <message>
+        <source>Снять отчёт по отделам</source>
+        <translation>Department report</translation>
+    </message>
+    <message>
+        <source>Снять отчет по налогам</source>
+        <translation>Tax report</translation>
+    </message>
+    <message>
+        <source>Печать операционных регистров</source>
+        <translation>Print operation registers</translation>
+    </message>
+    <message>
+        <source>Снять отчёт по кассирам</source>
+        <translation>Cashier report</translation>
+    </message>
+    <message>
+        <source>Снять отчёт почасовой</source>
+        <translation>Hourly report</translation>
+    </message>
+    <message>
+        <source>Снять отчёт по товарам</source>
+        <translation>Ware report</translation>
+    </message>
+    <message>
+        <source>Открыть смену</source>
+        <translation>Open shift</translation>
+    </message>
+    <message>
+        <source>Отчет о состоянии расчетов</source>
+        <translation>Settlement state report</translation>
+    </message>
+    <message>
+        <source>Регистры</source>
+        <translation>Registers</translation>
+    </message>
+    <message>
+        <source>Номер регистра:</source>
+        <translation>Register number:</translation>
+    </message>
+    <message>
+        <source>Название регистра:</source>
+        <translation>Register name:</translation>
+    </message>
+    <message>
+        <source>Содержимое регистра:</source>
+        <translation>Register contents:</translation>
+    </message>
+    <message>
+        <source>Операционный регистр</source>
+        <translation>Operation register</translation>
+    </message>
+    <message>
+        <source>Денежный регистр</source>
+        <translation>Cash register</translation>
+    </message>
+    <message>
+        <source>Денежный регистр (K)</source>
+        <translation>Cash register (K)</translation>
+    </message>
+    <message>
+        <source>Операционные регистры</source>
+        <translation>Operation registers</translation>
+    </message>
+    <message>
+        <source>Прочитать все</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Денежные регистры</source>
+        <translation>Cash registers</translation>
+    </message>
+    <message>
+        <source> ДЕНЕЖНЫЕ РЕГИСТРЫ (К):</source>
+        <translation> CASH REGISTERS (K):</translation>
+    </message>
+    <message>
+        <source>Прочитать денежные регистры</source>
+        <translation>Read cash registers</translation>
+    </message>
+    <message>
+        <source>Прочитать расширенные регистры (К)</source>
+        <translation>Read extended registers (K)</translation>
+    </message>
+    <message>
+        <source>Синхронизировать регистры с счетчиками ФН</source>
+        <translation>Synchronise registers with FN counters</translation>
+    </message>
+    <message>
+        <source>Тестовый чек</source>
+        <translation>Test receipt</translation>
+    </message>
+    <message>
+        <source>Продажа</source>
+        <translation>Sale</translation>
+    </message>
+    <message>
+        <source>строка</source>
+        <translation>line</translation>
+    </message>
+    <message>
+        <source>Количество продаж:</source>
+        <translation>Sales:</translation>
+    </message>
+    <message>
+        <source>Количество строк:</source>
+        <translation>Lines:</translation>
+    </message>
+    <message>
+        <source>Точное значение</source>
+        <translation>Exact value</translation>
+    </message>
+    <message>
+        <source>Случайное значение</source>
+        <translation>Random value</translation>
+    </message>
+    <message>
+        <source>Перебирать до</source>
+        <translation>Cycle up to</translation>
+    </message>
+    <message>
+        <source>Тестовые чеки</source>
+        <translation>Test receipts</translation>
+    </message>
+    <message>
+        <source>приход</source>
+        <translation>sale</translation>
+    </message>
+    <message>
+        <source>возврат прихода</source>
+        <translation>return of sale</translation>
+    </message>
+    <message>
+        <source>расход</source>
+        <translation>purchase</translation>
+    </message>
+    <message>
+        <source>возврат расхода</source>
+        <translation>return of purchase</translation>
+    </message>
+    <message>
+        <source>1 - наличные</source>
+        <translation>1 - cash</translation>
+    </message>
+    <message>
+        <source>2 - безналичные</source>
+        <translation>2 - electronic</translation>
+    </message>
+    <message>
+        <source> - иной тип оплаты</source>
+        <translation> - other payment type</translation>
+    </message>
+    <message>
+        <source>14 - аванс</source>
+        <translation>14 - advance</translation>
+    </message>
+    <message>
+        <source>15 - кредит</source>
+        <translation>15 - credit</translation>
+    </message>
+    <message>
+        <source>16 - встречн. предост.</source>
+        <translation>16 - counter provision</translation>
+    </message>
+    <message>
+        <source>ОСН</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>УСН доход</source>
+        <translation>Simplified, income</translation>
+    </message>
+    <message>
+        <source>УСН доход - расход</source>
+        <translation>Simplified, income minus expense</translation>
+    </message>
+    <message>
+        <source>ЕНВД</source>
+        <translation>Imputed income</translation>
+    </message>
+    <message>
+        <source>ЕСХН</source>
+        <translation>Agricultural</translation>
+    </message>
+    <message>
+        <source>Патент</source>
+        <translation>Patent</translation>
+    </message>
+    <message>
+        <source>Товар</source>
+        <translation>Goods</translation>
+    </message>
+    <message>
+        <source>НДС 20%</source>
+        <translation>VAT 20%</translation>
+    </message>
+    <message>
+        <source>НДС 10%</source>
+        <translation>VAT 10%</translation>
+    </message>
+    <message>
+        <source>НДС 0%</source>
+        <translation>VAT 0%</translation>
+    </message>
+    <message>
+        <source>БЕЗ НДС</source>
+        <translation>NO VAT</translation>
+    </message>
+    <message>
+        <source>НДС 20/120</source>
+        <translation>VAT 20/120</translation>
+    </message>
+    <message>
+        <source>НДС 10/110</source>
+        <translation>VAT 10/110</translation>
+    </message>
+    <message>
+        <source>1. Предоплата 100%</source>
+        <translation>1. Full prepayment</translation>
+    </message>
+    <message>
+        <source>2. Частичная предоплата</source>
+        <translation>2. Partial prepayment</translation>
+    </message>
+    <message>
+        <source>3. Аванс</source>
+        <translation>3. Advance</translation>
+    </message>
+    <message>
+        <source>4. Полный расчет</source>
+        <translation>4. Full payment</translation>
+    </message>
+    <message>
+        <source>5. Частичный расчет и кредит</source>
+        <translation>5. Partial payment and credit</translation>
+    </message>
+    <message>
+        <source>6. Передача в кредит</source>
+        <translation>6. Transfer on credit</translation>
+    </message>
+    <message>
+        <source>7. Оплата кредита</source>
+        <translation>7. Credit payment</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Чек</source>
+        <translation>Receipt</translation>
+    </message>
+    <message>
+        <source>1. Товар</source>
+        <translation>1. Goods</translation>
+    </message>
+    <message>
+        <source>2. Подакцизный товар</source>
+        <translation>2. Excise goods</translation>
+    </message>
+    <message>
+        <source>3. Работа</source>
+        <translation>3. Work</translation>
+    </message>
+    <message>
+        <source>4. Услуга</source>
+        <translation>4. Service</translation>
+    </message>
+    <message>
+        <source>5. Ставка азартной игры</source>
+        <translation>5. Gambling bet</translation>
+    </message>
+    <message>
+        <source>6. Выигрыш азартной игры</source>
+        <translation>6. Gambling win</translation>
+    </message>
+    <message>
+        <source>7. Лотерейный билет</source>
+        <translation>7. Lottery ticket</translation>
+    </message>
+    <message>
+        <source>8. Выигрыш лотереи</source>
+        <translation>8. Lottery win</translation>
+    </message>
+    <message>
+        <source>9. Предоставление РИД</source>
+        <translation>9. Intellectual property</translation>
+    </message>
+    <message>
+        <source>10. Платеж</source>
+        <translation>10. Payment</translation>
+    </message>
+    <message>
+        <source>11. Агентское вознаграждение</source>
+        <translation>11. Agent fee</translation>
+    </message>
+    <message>
+        <source>12. Выплата</source>
+        <translation>12. Payout</translation>
+    </message>
+    <message>
+        <source>13. Иной предмет расчета</source>
+        <translation>13. Other subject</translation>
+    </message>
+    <message>
+        <source>14. Имущественное право</source>
+        <translation>14. Property right</translation>
+    </message>
+    <message>
+        <source>15. Внереализационный доход</source>
+        <translation>15. Non-operating income</translation>
+    </message>
+    <message>
+        <source>16. Страховые взносы</source>
+        <translation>16. Insurance contributions</translation>
+    </message>
+    <message>
+        <source>17. Торговый сбор</source>
+        <translation>17. Trade fee</translation>
+    </message>
+    <message>
+        <source>18. Курортный сбор</source>
+        <translation>18. Resort fee</translation>
+    </message>
+    <message>
+        <source>19. Залог</source>
+        <translation>19. Deposit</translation>
+    </message>
+    <message>
+        <source>20. Расход</source>
+        <translation>20. Expense</translation>
+    </message>
+    <message>
+        <source>21. Взносы на ОПС ИП</source>
+        <translation>21. Pension contributions (sole trader)</translation>
+    </message>
+    <message>
+        <source>22. Взносы на ОПС</source>
+        <translation>22. Pension contributions</translation>
+    </message>
+    <message>
+        <source>23. Взносы на ОМС ИП</source>
+        <translation>23. Medical contributions (sole trader)</translation>
+    </message>
+    <message>
+        <source>24. Взносы на ОМС</source>
+        <translation>24. Medical contributions</translation>
+    </message>
+    <message>
+        <source>25. Взносы на ОСС</source>
+        <translation>25. Social contributions</translation>
+    </message>
+    <message>
+        <source>26. Платеж казино</source>
+        <translation>26. Casino payment</translation>
+    </message>
+    <message>
+        <source>27. Выдача ДС</source>
+        <translation>27. Cash withdrawal</translation>
+    </message>
+    <message>
+        <source>30. АТНМ</source>
+        <translation>30. Excise goods, unmarked</translation>
+    </message>
+    <message>
+        <source>31. АТМ</source>
+        <translation>31. Excise goods, marked</translation>
+    </message>
+    <message>
+        <source>32. ТНМ</source>
+        <translation>32. Goods, unmarked</translation>
+    </message>
+    <message>
+        <source>33. ТМ</source>
+        <translation>33. Goods, marked</translation>
+    </message>
+    <message>
+        <source>Тип чека:</source>
+        <translation>Receipt type:</translation>
+    </message>
+    <message>
+        <source>Отдел:</source>
+        <translation>Department:</translation>
+    </message>
+    <message>
+        <source>Случайное количество</source>
+        <translation>Random quantity</translation>
+    </message>
+    <message>
+        <source>Количество:</source>
+        <translation>Quantity:</translation>
+    </message>
+    <message>
+        <source>Случайная цена</source>
+        <translation>Random price</translation>
+    </message>
+    <message>
+        <source>Цена:</source>
+        <translation>Price:</translation>
+    </message>
+    <message>
+        <source>Случайное количество операций</source>
+        <translation>Random number of items</translation>
+    </message>
+    <message>
+        <source>Операций в чеке:</source>
+        <translation>Items per receipt:</translation>
+    </message>
+    <message>
+        <source>Случайное количество чеков</source>
+        <translation>Random number of receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков:</source>
+        <translation>Receipts:</translation>
+    </message>
+    <message>
+        <source>Закрывать смену</source>
+        <translation>Close shifts</translation>
+    </message>
+    <message>
+        <source>Бесконечное количество смен</source>
+        <translation>Endless shifts</translation>
+    </message>
+    <message>
+        <source>Количество смен:</source>
+        <translation>Shifts:</translation>
+    </message>
+    <message>
+        <source>Тип оплаты:</source>
+        <translation>Payment type:</translation>
+    </message>
+    <message>
+        <source>СНО:</source>
+        <translation>Tax system:</translation>
+    </message>
+    <message>
+        <source>Добавить номер</source>
+        <translation>Add number</translation>
+    </message>
+    <message>
+        <source>Наименов. позиции:</source>
+        <translation>Item name:</translation>
+    </message>
+    <message>
+        <source>Налог:</source>
+        <translation>Tax:</translation>
+    </message>
+    <message>
+        <source>Способ. расч.:</source>
+        <translation>Payment method:</translation>
+    </message>
+    <message>
+        <source>Предм. расч.:</source>
+        <translation>Payment subject:</translation>
+    </message>
+    <message>
+        <source>Запрашивать док. и статус обмена</source>
+        <translation>Query document and exchange status</translation>
+    </message>
+    <message>
+        <source>Прошло:</source>
+        <translation>Elapsed:</translation>
+    </message>
 </context>
 </TS>
