@@ -440,7 +440,11 @@ void TfmTestMultiReceipt::PrintReceiptItem(LongRun& Run, int K, int R, int T) {
   {
     const auto d = Driver();
     Currency price = FParams.Price;
-    if (FParams.RandomPrice) price = Currency::FromRaw(std::llround((Fraction() * 1000 + 1) * Currency::kScale));
+    if (FParams.RandomPrice) {
+      // The nearest four decimals, kept below 1001 when the fraction is a hair under 1.
+      const int64_t raw = std::llround((Fraction() * 1000 + 1) * Currency::kScale);
+      price = Currency::FromRaw(std::min<int64_t>(raw, 1001 * Currency::kScale - 1));
+    }
     d->set_Price(price);
     d->set_Quantity(FParams.RandomQuantity ? Fraction() * 10 + 1 : FParams.Quantity);
     int department = FParams.Department;
