@@ -9,6 +9,7 @@
 
 #include "common/BinUtils.h"
 #include "common/Utf.h"
+#include "emulator/Latency.h"
 #include "emulator/OneCControl.h"
 #include "emulator/ResultCodes.h"
 
@@ -129,6 +130,16 @@ bool Convert(PType target, const VelmorValue& v, Slot& out) {
       return false;
   }
   return false;
+}
+
+// Lets the time pass on a timed wait rather than a sleep: the module binds
+// no newer glibc symbol than its floor has (compat/GlibcFloor*), and that
+// covers the timed waits.
+void Pause(std::chrono::steady_clock::duration time) {
+  std::mutex pause;
+  std::condition_variable never;
+  std::unique_lock<std::mutex> lock(pause);
+  never.wait_until(lock, std::chrono::steady_clock::now() + time, [] { return false; });
 }
 
 }  // namespace
@@ -350,13 +361,7 @@ int32_t Control::RunOperation(int opIndex) {
   while (code == waitingCode) {
     const auto now = Clock::now();
     if (now >= deadline) break;
-    // A timed wait rather than a sleep: the module binds no newer glibc
-    // symbol than its floor has (compat/GlibcFloor*), and that covers the
-    // timed waits.
-    std::mutex pause;
-    std::condition_variable never;
-    std::unique_lock<std::mutex> lock(pause);
-    never.wait_for(lock, std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(50)));
+    Pause(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(50)));
     code = RunOperationOnce(opIndex);
   }
   return code;
@@ -368,21 +373,25 @@ int32_t Control::RunOperationOnce(int opIndex) {
   std::u16string extra;
   int code;
   std::u16string notice;
+  int64_t latencyMs = 0;
   try {
     World::Session session(*world_, static_cast<int>(std::clamp<int64_t>(I(P::Timeout), 1000, 30000)));
     if (!session.Usable()) {
       code = session.Commit(extra);
-    } else if (auto scripted = world_->TakeScripted(name)) {
-      // The register answers the command with the scripted code; nothing
-      // is executed.
-      code = *scripted;
-      const char cmd = static_cast<char>(CommandOf(name));
-      if (code >= 0 && cmd) {
-        request = std::string(1, cmd);
-        answer = std::string{cmd, static_cast<char>(code & 0xFF)};
-      }
     } else {
-      code = RunDeviceOperation(*this, opIndex, request, answer, extra);
+      latencyMs = OperationLatencyMs(*world_, name);
+      if (auto scripted = world_->TakeScripted(name)) {
+        // The register answers the command with the scripted code; nothing
+        // is executed.
+        code = *scripted;
+        const char cmd = static_cast<char>(CommandOf(name));
+        if (code >= 0 && cmd) {
+          request = std::string(1, cmd);
+          answer = std::string{cmd, static_cast<char>(code & 0xFF)};
+        }
+      } else {
+        code = RunDeviceOperation(*this, opIndex, request, answer, extra);
+      }
     }
     std::u16string failed;
     if (session.Commit(failed) != 0) {
@@ -397,7 +406,8 @@ int32_t Control::RunOperationOnce(int opIndex) {
     code = rc::NoLink;
     extra = u"внутренняя ошибка эмулятора";
   }
-
+  // The register's own time, spent without holding the world.
+  if (latencyMs > 0) Pause(std::chrono::milliseconds(latencyMs));
   std::u16string text = ResultText(code);
   if (!extra.empty()) text += u": " + extra;
   if (!notice.empty()) text += u" (" + notice + u")";
