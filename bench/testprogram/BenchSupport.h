@@ -4,11 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,5 +44,33 @@ inline void PrepareOffscreen(const QTemporaryDir& Home) {
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VELMOR_STATE_DIR"})
     qputenv(name, QFile::encodeName(Home.path()));
 }
+
+// The longest gap between two timeouts of a precise 1 ms timer while it
+// runs: how long the event loop was kept from turning.
+class StallMeter {
+ public:
+  StallMeter() {
+    FTick.setTimerType(Qt::PreciseTimer);
+    FTick.setInterval(1);
+    QObject::connect(&FTick, &QTimer::timeout, [this] {
+      const qint64 now = FClock.nsecsElapsed();
+      FLongestMs = std::max(FLongestMs, (now - FLast) / 1e6);
+      FLast = now;
+    });
+  }
+  void Start() {
+    FClock.start();
+    FLast = 0;
+    FTick.start();
+  }
+  void Stop() { FTick.stop(); }
+  double LongestMs() const { return FLongestMs; }
+
+ private:
+  QElapsedTimer FClock;
+  QTimer FTick;
+  qint64 FLast = 0;
+  double FLongestMs = 0;
+};
 
 }  // namespace velmor::bench

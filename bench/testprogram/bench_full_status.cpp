@@ -32,22 +32,13 @@ void BM_FullStatusPage(benchmark::State& state) {
   page.resize(745, 420);
   page.show();
   QCoreApplication::processEvents();
-  QElapsedTimer clock;
-  qint64 last = 0;
-  QTimer tick;
-  tick.setInterval(1);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    gLongestGapMs = std::max(gLongestGapMs, (now - last) / 1e6);
-    last = now;
-  });
+  velmor::bench::StallMeter meter;
   for (auto _ : state) {
-    clock.start();
-    last = 0;
-    tick.start();
+    meter.Start();
     page.btnFullEcrStatus->click();
-    tick.stop();
+    meter.Stop();
   }
+  gLongestGapMs = std::max(gLongestGapMs, meter.LongestMs());
 }
 
 // The calls of one run, with the values the report reads.

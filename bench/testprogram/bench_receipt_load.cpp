@@ -42,23 +42,13 @@ void BM_ReceiptLoadPage(benchmark::State& state) {
   page.resize(745, 510);
   page.show();
   QCoreApplication::processEvents();
-  QElapsedTimer clock;
-  qint64 last = 0;
-  QTimer tick;
-  tick.setTimerType(Qt::PreciseTimer);
-  tick.setInterval(1);
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    gLongestGapMs = std::max(gLongestGapMs, (now - last) / 1e6);
-    last = now;
-  });
+  velmor::bench::StallMeter meter;
   for (auto _ : state) {
-    clock.start();
-    last = 0;
-    tick.start();
+    meter.Start();
     page.btnStart->click();
-    tick.stop();
+    meter.Stop();
   }
+  gLongestGapMs = std::max(gLongestGapMs, meter.LongestMs());
 }
 
 // The page's calls for the same receipts, without letting events through.
