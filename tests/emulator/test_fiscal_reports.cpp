@@ -140,5 +140,42 @@ TEST_F(ReportsTest, PairCountersAndCountRegistersFollowTheReceipts) {
   EXPECT_EQ(d->GetOperationReg(), 0x33) << "past the last operation register";
 }
 
+TEST_F(ReportsTest, StorageReceiptItemsTakeTheTypeInTheStoragesCoding) {
+  struct Row {
+    int oldType, fnType;
+    int itemCode;
+    int sumRegister;  // the shift's money register of the type, 0 when refused
+  };
+  const Row rows[] = {
+      {0, 1, 0, 121}, {2, 2, 0, 123}, {1, 3, 0, 122}, {3, 4, 0, 124},
+      {0, 3, 0x5E, 0},  // another type than the receipt's
+      {0, 0, 0x33, 0},  {0, 5, 0x33, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fnType);
+    if (row.sumRegister == 124 || row.sumRegister == 123) {
+      // Returns need money in the drawer.
+      Receipt(0, 100000);
+    }
+    d->set_CheckType(row.oldType);
+    ASSERT_EQ(d->OpenCheck(), 0) << Narrow(d->ResultCodeDescription());
+    d->set_Price(Rub(1000));
+    d->set_Quantity(2);
+    d->set_Department(1);
+    d->set_StringForPrinting(u"Товар");
+    d->set_CheckType(row.fnType);
+    EXPECT_EQ(d->FNOperation(), row.itemCode);
+    if (row.itemCode != 0) {
+      ASSERT_EQ(d->CancelCheck(), 0);
+      continue;
+    }
+    const int64_t before = CashReg(row.sumRegister);
+    ASSERT_EQ(d->CheckSubTotal(), 0);
+    d->set_Summ1(Rub(2000));
+    ASSERT_EQ(d->FNCloseCheckEx(), 0) << Narrow(d->ResultCodeDescription());
+    EXPECT_EQ(CashReg(row.sumRegister) - before, 2000);
+  }
+}
+
 }  // namespace
 }  // namespace emutest
