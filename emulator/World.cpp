@@ -496,6 +496,17 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
+    } else if (key == "latencyMs") {
+      // A number for every operation, a list "Name=5,*=1", or an object of
+      // operation names with "*" for the rest.
+      bool ok = IntIn(v, 0, 60000) || (v.is_string() && v.get_ref<const std::string&>().size() <= 4096) ||
+                v.is_object();
+      if (v.is_object())
+        for (const auto& [op, ms] : v.items()) ok = ok && IntIn(ms, 0, 60000);
+      if (ok)
+        out[key] = v;
+      else
+        reject(key);
     } else if (key == "osuSupportCode" || key == "osuSupportStatus") {
       if (IntIn(v, 0, 255))
         out[key] = v;

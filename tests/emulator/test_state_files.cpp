@@ -42,7 +42,7 @@ std::vector<FileCase> Cases() {
   const Key switches[] = {{"failCreate", {0, 3}}, {"script", {3}},          {"attachFreshFN", {}},
                           {"extraDevices", {}},   {"announce", {2}},        {"dhcpDelayMs", {}},
                           {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}},
-                          {"detached", {}},        {"pingHosts", {0, 3}}};
+                          {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
@@ -57,6 +57,9 @@ std::vector<FileCase> Cases() {
     for (const json& v : WrongValues())
       out.push_back({std::string("announce.") + sub + "=" + v.dump(), "switches.json",
                      json{{"announce", {{sub, v}}}}.dump(), std::string("announce.") + sub});
+  for (const json& v : WrongValues())
+    out.push_back({"latencyMs.GetECRStatus=" + v.dump(), "switches.json",
+                   json{{"latencyMs", {{"GetECRStatus", v}}}}.dump(), "latencyMs"});
   for (const char* sub : {"operation", "code", "count"})
     for (const json& v : WrongValues()) {
       if (std::string(sub) == "operation" && v.is_string()) continue;  // names an operation
