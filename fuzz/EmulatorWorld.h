@@ -33,6 +33,9 @@ class EmulatorWorld {
     for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN",
                           "VELMOR_EMU_ANNOUNCE", "VELMOR_EMU_EXTRA_DEVICES"})
       ::unsetenv(v);
+    // The register takes no time of its own here, whatever a switches file
+    // says: a run stays within the fuzzer's timeout.
+    ::setenv("VELMOR_EMU_LATENCY_MS", "0", 1);
   }
   ~EmulatorWorld() {
     std::error_code ec;
