@@ -19,15 +19,6 @@ constexpr double kMaxSumm = 10995116277.0;
 // 2^63: the first value outside a signed 64-bit integer.
 constexpr double kInt64Limit = 9223372036854775808.0;
 
-[[noreturn]] void RaiseFieldError(std::u16string_view Separator, std::u16string_view FieldName) {
-  std::u16string Message = GetRes(u"Некорректное значение в поле");
-  Message += Separator;
-  Message += u'"';
-  Message += FieldName;
-  Message += u'"';
-  throw Exception(std::move(Message));
-}
-
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 size_t SkipDigits(std::string_view S, size_t I) {
@@ -62,6 +53,15 @@ bool IsDecimalNumber(std::string_view S) {
 bool FitsInt64(double Value) { return Value >= -kInt64Limit && Value < kInt64Limit; }
 
 }  // namespace
+
+[[noreturn]] void RaiseFieldError(std::u16string_view Separator, std::u16string_view FieldName) {
+  std::u16string Message = GetRes(u"Некорректное значение в поле");
+  Message += Separator;
+  Message += u'"';
+  Message += FieldName;
+  Message += u'"';
+  throw Exception(std::move(Message));
+}
 
 Currency GetSumm(std::u16string_view Text, std::u16string_view FieldName) {
   auto Fail = [&]() { RaiseFieldError(u"\r\n", FieldName); };

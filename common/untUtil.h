@@ -18,6 +18,10 @@ namespace velmor {
 // "Некорректное значение в поле", CR LF and the field name in quotes.
 Currency GetSumm(std::u16string_view Text, std::u16string_view FieldName);
 
+// Raises Exception "Некорректное значение в поле", Separator and the field
+// name in quotes.
+[[noreturn]] void RaiseFieldError(std::u16string_view Separator, std::u16string_view FieldName);
+
 // Length guard of a numeric field: a text longer than 1024 characters raises
 // Exception "Некорректное значение в поле" followed by a blank and the field
 // name in quotes.

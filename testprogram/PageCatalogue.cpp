@@ -13,13 +13,17 @@
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
 #include "testprogram/fmuTestEncoding.h"
+#include "testprogram/receipts/fmuCashCore.h"
+#include "testprogram/receipts/fmuCashDrawer.h"
 #include "testprogram/receipts/fmuCashTotalizer.h"
+#include "testprogram/receipts/fmuPresenter.h"
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuReports.h"
 #include "testprogram/receipts/fmuTallix.h"
 #include "testprogram/receipts/fmuTestMultiReceipt.h"
 #include "testprogram/receipts/fmuTestReceipt.h"
 #include "testprogram/receipts/fmuTotalizers.h"
+#include "testprogram/receipts/fmuWares.h"
 #include "testprogram/receipts/fmuWorkTotalizer.h"
 
 namespace velmor {
@@ -81,7 +85,7 @@ const TCataloguePage kPages[] = {
     {8, "TfmCashTotalizer", u"Денежные регистры", &CreatePage<TfmCashTotalizer>},
     {8, "TfmWorkTotalizer", u"Операционные регистры", &CreatePage<TfmWorkTotalizer>},
     {8, "TfmFont", u"Шрифты", nullptr},
-    {8, "TfmWares", u"Товары", nullptr},
+    {8, "TfmWares", u"Товары", &CreatePage<TfmWares>},
     {8, "TfmLoader", u"Загрузчик", nullptr},
     {8, "TfmNonClearableSumm", u"Необнуляемые суммы", nullptr},
     {8, "TfmPrintCheckAttributeParams", u"Печать реквизитов", nullptr},
@@ -91,7 +95,7 @@ const TCataloguePage kPages[] = {
     {9, "TfmWriteSerial", u"Программирование", nullptr},
     {9, "TfmResetSettings", u"Обнуление", nullptr},
     {9, "TfmReadDump", u"Дамп", nullptr},
-    {9, "TfmCashDrawer", u"Денежный ящик", nullptr},
+    {9, "TfmCashDrawer", u"Денежный ящик", &CreatePage<TfmCashDrawer>},
     {9, "TfmSDCard", u"SD-карта", nullptr},
     {9, "TfmTaxOfficer", u"НИ", nullptr},
     {9, "TfmTaxOfficer2", u"НИ 2", nullptr},
@@ -105,10 +109,10 @@ const TCataloguePage kPages[] = {
     {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},
     {11, "TfmPrintServer", u"Сервер печати", nullptr},
     {11, "TfmCashControl", u"CashControl", nullptr},
-    {11, "TfmPresenter", u"Презентер", nullptr},
+    {11, "TfmPresenter", u"Презентер", &CreatePage<TfmPresenter>},
     {11, "TfmIBMPrinter", u"Принтер IBM", nullptr},
     {11, "TfmCommand", u"Команда", &CreatePage<TfmCommand>},
-    {11, "TfmCashCore", u"CashCore", nullptr},
+    {11, "TfmCashCore", u"CashCore", &CreatePage<TfmCashCore>},
     {11, "TfmTest", u"Тест", nullptr},
     {11, "TfmConnection", u"Связь", &CreatePage<TfmConnection>},
     {12, "TfmTallix", u"Tallix", &CreatePage<TfmTallix>},
