@@ -16,6 +16,7 @@
 #include "testprogram/receipts/fmuCashCore.h"
 #include "testprogram/receipts/fmuCashDrawer.h"
 #include "testprogram/receipts/fmuCashTotalizer.h"
+#include "testprogram/receipts/fmuFont.h"
 #include "testprogram/receipts/fmuPresenter.h"
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuReports.h"
@@ -84,7 +85,7 @@ const TCataloguePage kPages[] = {
     {8, "TfmTotalizers", u"Регистры", &CreatePage<TfmTotalizers>},
     {8, "TfmCashTotalizer", u"Денежные регистры", &CreatePage<TfmCashTotalizer>},
     {8, "TfmWorkTotalizer", u"Операционные регистры", &CreatePage<TfmWorkTotalizer>},
-    {8, "TfmFont", u"Шрифты", nullptr},
+    {8, "TfmFont", u"Шрифты", &CreatePage<TfmFont>},
     {8, "TfmWares", u"Товары", &CreatePage<TfmWares>},
     {8, "TfmLoader", u"Загрузчик", nullptr},
     {8, "TfmNonClearableSumm", u"Необнуляемые суммы", nullptr},
