@@ -1,0 +1,75 @@
+// A user font loaded into the register as font 9: the file's bytes kept in
+// the state folder beside the device's tape, their CRC-32 as the font's hash.
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "common/Crc32.h"
+#include "common/Utf.h"
+#include "emulator/OpSupport.h"
+#include "emulator/World.h"
+
+namespace velmor::emu {
+namespace {
+
+constexpr std::uintmax_t kMaxFontSize = 64 * 1024;
+
+std::filesystem::path FontFile(const Ctx& x) { return World::StateDir() / ("font9-" + x.dev->name + ".spf"); }
+
+int LoadFont(Ctx& x) {
+  const std::filesystem::path source(velmor::ToUtf8(x.c.S(P::FileName)));
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(source, ec);
+  if (ec || !std::filesystem::is_regular_file(source, ec)) {
+    x.extra = u"нет файла шрифта";
+    return rc::BadDriverParam;
+  }
+  if (size == 0 || size > kMaxFontSize) {
+    x.extra = u"размер файла шрифта " + Num(static_cast<int64_t>(size));
+    return rc::BadDriverParam;
+  }
+  std::ifstream in(source, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return rc::BadDriverParam;
+  if (bytes.empty() || bytes.size() > kMaxFontSize) return rc::BadDriverParam;
+  const std::filesystem::path target = FontFile(x);
+  const std::filesystem::path temp = target.string() + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return rc::BadData;
+  }
+  std::filesystem::rename(temp, target, ec);
+  return ec ? rc::BadData : rc::Ok;
+}
+
+int ReadFontHash(Ctx& x) {
+  std::ifstream in(FontFile(x), std::ios::binary);
+  if (!in) {
+    x.extra = u"шрифт не загружен";
+    return rc::BadParams;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  static const char* const kDigits = "0123456789ABCDEF";
+  const uint32_t crc = Crc32(bytes);
+  std::u16string hex;
+  for (int shift = 28; shift >= 0; shift -= 4) hex.push_back(static_cast<char16_t>(kDigits[(crc >> shift) & 0xF]));
+  x.c.SetStr(P::FontHashHex, hex);
+  return rc::Ok;
+}
+
+int ResetFont(Ctx& x) {
+  std::error_code ec;
+  std::filesystem::remove(FontFile(x), ec);
+  return rc::Ok;
+}
+
+const OpRegistrar kFontLoadOps{
+    {"LoadFont", {0, kDevice | kOperator, LoadFont}},
+    {"ReadFontHash", {0, kDevice | kOperator, ReadFontHash}},
+    {"ResetFont", {0, kDevice | kOperator, ResetFont}},
+};
+
+}  // namespace
+}  // namespace velmor::emu
