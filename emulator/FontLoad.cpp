@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/Crc32.h"
+#include "common/FileUtils.h"
 #include "common/Utf.h"
 #include "emulator/OpSupport.h"
 #include "emulator/World.h"
@@ -33,15 +34,7 @@ int LoadFont(Ctx& x) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return rc::BadDriverParam;
   if (bytes.empty() || bytes.size() > kMaxFontSize) return rc::BadDriverParam;
-  const std::filesystem::path target = FontFile(x);
-  const std::filesystem::path temp = target.string() + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return rc::BadData;
-  }
-  std::filesystem::rename(temp, target, ec);
-  return ec ? rc::BadData : rc::Ok;
+  return velmor::TryWriteFileAtomically(FontFile(x).string(), bytes) != 0 ? rc::BadData : rc::Ok;
 }
 
 int ReadFontHash(Ctx& x) {
