@@ -228,7 +228,10 @@ TEST_F(MultiReceiptPage, RandomDrawsStayInTheirRangesAndCyclesFollowTheReceipt) 
     EXPECT_GE(v.ToDouble(), 1.0);
     EXPECT_LT(v.ToDouble(), 11.0);
   }
-  for (const OleVariant& v : Written("BarCode")) EXPECT_LT(std::stoll(std::string(v.ToString().begin(), v.ToString().end())), 1234567890LL);
+  for (const OleVariant& v : Written("BarCode")) {
+    const std::u16string code = v.ToString();
+    EXPECT_LT(std::stoll(std::string(code.begin(), code.end())), 1234567890LL);
+  }
 
   // Cycled: every item of a receipt shares the values of its receipt number.
   Ctl().ClearJournal();

@@ -177,7 +177,8 @@ TEST_F(DriverFixture, VendingNumberInATextFieldStaysText) {
   p.FirstTime = true;
   p.AutomatNumber = "A-17";
   RegisterKKT(p);
-  EXPECT_NE(std::find(TableWrites().begin(), TableWrites().end(), "16/1/1=\"A-17\""), TableWrites().end());
+  const std::vector<std::string> writes = TableWrites();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "16/1/1=\"A-17\""), writes.end());
 }
 
 TEST_F(DriverFixture, VendingNumberThatIsNoNumberForAnIntegerFieldIsRefused) {
