@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,6 +46,26 @@ inline void PrepareOffscreen(const QTemporaryDir& Home) {
   for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "VELMOR_STATE_DIR"})
     qputenv(name, QFile::encodeName(Home.path()));
 }
+
+// The application a benchmark runs in: offscreen and quiet, its settings,
+// data and emulator state in a temporary folder of its own.
+class BenchApp {
+ public:
+  BenchApp(int& Argc, char** Argv) : FApp(Prepared(FHome, Argc), Argv) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FHome.path());
+  }
+  const QTemporaryDir& Home() const { return FHome; }
+
+ private:
+  // The set-up that must come before the application is created.
+  static int& Prepared(const QTemporaryDir& Home, int& Argc) {
+    PrepareOffscreen(Home);
+    return Argc;
+  }
+
+  QTemporaryDir FHome;
+  QApplication FApp;
+};
 
 // The longest gap between two timeouts of a precise 1 ms timer while it
 // runs: how long the event loop was kept from turning.

@@ -99,10 +99,7 @@ BENCHMARK(BM_PrintTableBare)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  velmor::bench::PrepareOffscreen(home);
-  QApplication app(argc, argv);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+  velmor::bench::BenchApp app(argc, argv);
 
   benchmark::Initialize(&argc, argv);
   velmor::bench::Collector reporter;

@@ -95,10 +95,7 @@ BENCHMARK(BM_BareCalls)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  velmor::bench::PrepareOffscreen(home);
-  QApplication app(argc, argv);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+  velmor::bench::BenchApp app(argc, argv);
   velmor::SetDecimalSeparator(u',');
 
   benchmark::Initialize(&argc, argv);

@@ -318,11 +318,8 @@ class Collector : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  velmor::bench::PrepareOffscreen(home);
-  QApplication app(argc, argv);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
-  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+  velmor::bench::BenchApp app(argc, argv);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, app.Home().path());
   velmor::test::RecordingFactory factory;
 
   gTree = RecordTree();

@@ -122,10 +122,7 @@ bool Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QTemporaryDir home;
-  velmor::bench::PrepareOffscreen(home);
-  QApplication app(argc, argv);
-  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+  velmor::bench::BenchApp app(argc, argv);
   if (const char* n = std::getenv("VELMOR_BENCH_RECEIPTS")) gReceipts = std::max(kReceiptsPerShift, std::atoi(n));
   if (!Register()) {
     std::fprintf(stderr, "the emulated storage could not be registered\n");
