@@ -61,6 +61,29 @@ bool SwitchOn(const World& w, const char* key, const char* env) {
   return v->is_object();
 }
 
+std::vector<std::string> SwitchNames(const World& w, const char* key, const char* env) {
+  std::vector<std::string> out;
+  const auto v = Switch(w, key, env);
+  if (!v) return out;
+  auto add = [&](const std::string& text) {
+    size_t i = 0;
+    while (i <= text.size()) {
+      size_t end = text.find(',', i);
+      if (end == std::string::npos) end = text.size();
+      std::string name = text.substr(i, end - i);
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      if (!name.empty()) out.push_back(std::move(name));
+      i = end + 1;
+    }
+  };
+  if (v->is_string()) add(v->get<std::string>());
+  if (v->is_array())
+    for (const auto& e : *v)
+      if (e.is_string()) add(e.get<std::string>());
+  return out;
+}
+
 // ------------------------------------------------------------ tables
 
 bool HasNetworkTables(const Device& d) {

@@ -39,6 +39,9 @@ std::optional<nlohmann::json> Switch(const World& w, const char* key, const char
 int64_t SwitchInt(const World& w, const char* key, const char* env, int64_t def);
 // A switch that is on: true, a non-zero number, or an object.
 bool SwitchOn(const World& w, const char* key, const char* env);
+// A switch of names: a list of texts, or one text of names separated by
+// commas (the environment's form); blanks around a name are dropped.
+std::vector<std::string> SwitchNames(const World& w, const char* key, const char* env);
 
 inline constexpr int kDHCPObtained = 10;
 inline constexpr int kDHCPRequesting = 1;

@@ -14,6 +14,7 @@
 #include "common/OKPKeyUpdate.h"
 #include "emulator/NetSupport.h"
 #include "emulator/OpSupport.h"
+#include "emulator/PrintServer.h"
 
 namespace velmor::emu {
 namespace {
@@ -25,9 +26,13 @@ std::vector<Hooks>& AllHooks();
 
 // ------------------------------------------------------------ the link
 
+// A serial port is the same port whether reached here or through a print
+// server (types 1 and 2).
+bool SerialType(int type) { return type == 0 || type == 1 || type == 2; }
+
 std::string PortKey(const Control& c) {
   const int type = c.I(P::ConnectionType);
-  if (type == 0) return "COM" + std::to_string(c.I(P::ComNumber));
+  if (SerialType(type)) return "COM" + std::to_string(c.I(P::ComNumber));
   u16string host = c.B(P::UseIPAddress) ? c.S(P::IPAddress) : c.S(P::ComputerName);
   if (host.empty()) host = c.B(P::UseIPAddress) ? c.S(P::ComputerName) : c.S(P::IPAddress);
   return "TCP:" + velmor::ToUtf8(host) + ":" + std::to_string(c.I(P::TCPPort));
@@ -71,6 +76,7 @@ int Link(Ctx& x, bool anyBaud = false) {
   c.connected = false;
   c.link.on = false;
   const int type = c.I(P::ConnectionType);
+  if (const int code = CheckPrintServer(x); code != rc::Ok) return code;
   const std::string key = PortKey(c);
   auto lock = x.w.Locks().find(key);
   if (lock != x.w.Locks().end() && lock->second != c.Id()) {
@@ -79,7 +85,7 @@ int Link(Ctx& x, bool anyBaud = false) {
   }
   Device* d = nullptr;
   std::string host;
-  if (type == 0) {
+  if (SerialType(type)) {
     const int com = c.I(P::ComNumber);
     const int baud = c.I(P::BaudRate);
     if (com < 1 || com > 256) {
@@ -107,7 +113,7 @@ int Link(Ctx& x, bool anyBaud = false) {
   }
   x.dev = d;
   c.connected = true;
-  KeepLink(c, *d, key, type == 0 ? c.I(P::ComNumber) : 0, host, c.I(P::TCPPort));
+  KeepLink(c, *d, key, SerialType(type) ? c.I(P::ComNumber) : 0, host, c.I(P::TCPPort));
   return rc::Ok;
 }
 
@@ -778,28 +784,11 @@ bool Loopback(std::u16string_view host) {
   return octets == 4 && first == 127;
 }
 
-// The names of the "pingHosts" switch: a list of names, or one text of names
-// separated by commas (the environment's form).
+// The names of the "pingHosts" switch.
 std::vector<u16string> PingHosts(const World& w) {
   std::vector<u16string> out;
-  const auto v = net::Switch(w, "pingHosts", "VELMOR_EMU_PING_HOSTS");
-  if (!v) return out;
-  auto add = [&](const std::string& text) {
-    size_t i = 0;
-    while (i <= text.size()) {
-      size_t end = text.find(',', i);
-      if (end == std::string::npos) end = text.size();
-      std::string name = text.substr(i, end - i);
-      name.erase(0, name.find_first_not_of(' '));
-      name.erase(name.find_last_not_of(' ') + 1);
-      if (!name.empty()) out.push_back(LowerHost(velmor::FromUtf8(name)));
-      i = end + 1;
-    }
-  };
-  if (v->is_string()) add(v->get<std::string>());
-  if (v->is_array())
-    for (const auto& e : *v)
-      if (e.is_string()) add(e.get<std::string>());
+  for (const std::string& name : net::SwitchNames(w, "pingHosts", "VELMOR_EMU_PING_HOSTS"))
+    out.push_back(LowerHost(velmor::FromUtf8(name)));
   return out;
 }
 
@@ -833,6 +822,7 @@ int Ping(Ctx& x) {
 }
 
 int LockPort(Ctx& x) {
+  if (const int code = CheckPrintServer(x); code != rc::Ok) return code;
   const std::string key = PortKey(x.c);
   auto [it, inserted] = x.w.Locks().emplace(key, x.c.Id());
   if (!inserted && it->second != x.c.Id()) {
@@ -843,6 +833,7 @@ int LockPort(Ctx& x) {
 }
 
 int UnlockPort(Ctx& x) {
+  if (const int code = CheckPrintServer(x); code != rc::Ok) return code;
   const std::string key = PortKey(x.c);
   auto it = x.w.Locks().find(key);
   if (it == x.w.Locks().end()) return rc::Ok;
@@ -855,11 +846,13 @@ int UnlockPort(Ctx& x) {
 }
 
 int AdminUnlockPort(Ctx& x) {
+  if (const int code = CheckPrintServer(x); code != rc::Ok) return code;
   x.w.Locks().erase(PortKey(x.c));
   return rc::Ok;
 }
 
 int AdminUnlockPorts(Ctx& x) {
+  if (const int code = CheckPrintServer(x); code != rc::Ok) return code;
   x.w.Locks().clear();
   return rc::Ok;
 }

@@ -439,7 +439,7 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
   json out = json::object();
   auto reject = [&](const std::string& key) { rejected.push_back(key); };
   for (const auto& [key, v] : file.items()) {
-    if (key == "failCreate" || key == "pingHosts") {
+    if (key == "failCreate" || key == "pingHosts" || key == "printServers") {
       bool ok = v.is_string() || v.is_array();
       if (v.is_array())
         for (const auto& item : v) ok = ok && item.is_string();

@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   Driver->set_BaudRate(6);
   Driver->Connect();
   Driver->GetShortECRStatus();
+  // A print server the switches may name.
+  Driver->set_ComputerName(u"srv.example.test");
+  if (Driver->ServerConnect() == 0) Driver->GetShortECRStatus();
   Driver.reset();
 
   const std::string Stem = File.substr(0, File.find('.'));

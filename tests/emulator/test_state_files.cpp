@@ -42,7 +42,8 @@ std::vector<FileCase> Cases() {
   const Key switches[] = {{"failCreate", {0, 3}}, {"script", {3}},          {"attachFreshFN", {}},
                           {"extraDevices", {}},   {"announce", {2}},        {"dhcpDelayMs", {}},
                           {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}},
-                          {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}}};
+                          {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}},
+                          {"printServers", {0, 3}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
@@ -50,7 +51,7 @@ std::vector<FileCase> Cases() {
       out.push_back({std::string(k.key) + "=" + WrongValues()[i].dump(), "switches.json",
                      json{{k.key, WrongValues()[i]}}.dump(), k.key});
     }
-  for (const char* key : {"failCreate", "pingHosts"})
+  for (const char* key : {"failCreate", "pingHosts", "printServers"})
     out.push_back({std::string(key) + " list with a number", "switches.json",
                    json{{key, json::array({"a.test", 1})}}.dump(), key});
   for (const char* sub : {"port", "intervalMs"})
