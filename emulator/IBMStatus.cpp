@@ -13,7 +13,9 @@
 namespace velmor::emu {
 namespace {
 
-constexpr int kDrawerOpenFlag = 1 << 11;  // of the device flags
+// Of the device flags.
+constexpr int kPointPositionFlag = 1 << 4;
+constexpr int kDrawerOpenFlag = 1 << 11;
 constexpr int64_t kDaySeconds = 24 * 3600;
 
 // Status bytes 1 to 8; bit 0 is the least significant.
@@ -87,6 +89,7 @@ int GetIBMStatus(Ctx& x) {
   c.Set(P::IBMLastReturnBuyReceiptNumber, d.fiscal.grand.counts[3]);
   PutSessionStart(x);
   c.Set(P::Summ1, d.fiscal.cash * 100);
+  c.SetBool(P::PointPosition, d.ecrFlags & kPointPositionFlag);  // how the amount reads
   PutStatusBytes(x);
   c.Set(P::IBMFlags, LongFlags(d));
   return rc::Ok;

@@ -17,7 +17,9 @@
 #include "testprogram/receipts/fmuCashDrawer.h"
 #include "testprogram/receipts/fmuCashTotalizer.h"
 #include "testprogram/receipts/fmuFont.h"
+#include "testprogram/receipts/fmuIBMPrinter.h"
 #include "testprogram/receipts/fmuPresenter.h"
+#include "testprogram/receipts/fmuPrintServer.h"
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuReports.h"
 #include "testprogram/receipts/fmuTallix.h"
@@ -108,10 +110,10 @@ const TCataloguePage kPages[] = {
     {11, "TfmConnectionTest", u"Проверка связи", nullptr},
     {11, "TfmLogicDevice", u"ЛУ", nullptr},
     {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},
-    {11, "TfmPrintServer", u"Сервер печати", nullptr},
+    {11, "TfmPrintServer", u"Сервер печати", &CreatePage<TfmPrintServer>},
     {11, "TfmCashControl", u"CashControl", nullptr},
     {11, "TfmPresenter", u"Презентер", &CreatePage<TfmPresenter>},
-    {11, "TfmIBMPrinter", u"Принтер IBM", nullptr},
+    {11, "TfmIBMPrinter", u"Принтер IBM", &CreatePage<TfmIBMPrinter>},
     {11, "TfmCommand", u"Команда", &CreatePage<TfmCommand>},
     {11, "TfmCashCore", u"CashCore", &CreatePage<TfmCashCore>},
     {11, "TfmTest", u"Тест", nullptr},

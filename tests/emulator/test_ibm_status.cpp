@@ -91,6 +91,7 @@ TEST_F(IBMStatus, AfterAShiftOpeningAndReceiptsTheStatusFollowsTheRegister) {
   EXPECT_EQ(d->IBMLastReturnBuyReceiptNumber(), 0);
   EXPECT_EQ(d->IBMDocumentNumber(), lastDocument);
   EXPECT_EQ(Kop(d->Summ1()), 15000) << "the cash in the drawer";
+  EXPECT_TRUE(d->PointPosition()) << "two decimals in amounts";
   EXPECT_EQ(d->SessionNumber(), 0) << "no shift closed yet";
   // The shift's start, as the register's clock had it (local calendar).
   const std::time_t t = static_cast<std::time_t>(std::llround((opened - 25569.0) * 86400.0));
