@@ -1027,5 +1027,133 @@
         <source>Прошло:</source>
         <translation>Elapsed:</translation>
     </message>
+    <message>
+        <source>Принтер IBM</source>
+        <translation>IBM printer</translation>
+    </message>
+    <message>
+        <source>Длинный запрос</source>
+        <translation>Long request</translation>
+    </message>
+    <message>
+        <source>Краткий запрос</source>
+        <translation>Short request</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Байт состояния</source>
+        <translation>Status byte</translation>
+    </message>
+    <message>
+        <source>Номер оператора</source>
+        <translation>Operator number</translation>
+    </message>
+    <message>
+        <source>Текущая дата</source>
+        <translation>Current date</translation>
+    </message>
+    <message>
+        <source>Текущее время</source>
+        <translation>Current time</translation>
+    </message>
+    <message>
+        <source>Количество чеков продаж</source>
+        <translation>Sale receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков покупок</source>
+        <translation>Buy receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков возврата продаж</source>
+        <translation>Sale return receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков возврата покупок</source>
+        <translation>Buy return receipts</translation>
+    </message>
+    <message>
+        <source>Дата начала открытой смены</source>
+        <translation>Open shift start date</translation>
+    </message>
+    <message>
+        <source>Время начала открытой смены</source>
+        <translation>Open shift start time</translation>
+    </message>
+    <message>
+        <source>Наличные в кассе</source>
+        <translation>Cash in drawer</translation>
+    </message>
+    <message>
+        <source>Сериализована</source>
+        <translation>Serialized</translation>
+    </message>
+    <message>
+        <source>Фискализирована</source>
+        <translation>Fiscalized</translation>
+    </message>
+    <message>
+        <source>Активизирована</source>
+        <translation>Activated</translation>
+    </message>
+    <message>
+        <source>24 часа кончились</source>
+        <translation>24 hours expired</translation>
+    </message>
+    <message>
+        <source>Буфер печати пуст</source>
+        <translation>Print buffer empty</translation>
+    </message>
+    <message>
+        <source>Сервер печати</source>
+        <translation>Print server</translation>
+    </message>
+    <message>
+        <source>Имя компьютера:</source>
+        <translation>Computer name:</translation>
+    </message>
+    <message>
+        <source>COM порт:</source>
+        <translation>COM port:</translation>
+    </message>
+    <message>
+        <source>Подключиться к серверу</source>
+        <translation>Connect to server</translation>
+    </message>
+    <message>
+        <source>Отключиться от сервера</source>
+        <translation>Disconnect from server</translation>
+    </message>
+    <message>
+        <source>Создать драйвер</source>
+        <translation>Create driver</translation>
+    </message>
+    <message>
+        <source>Удалить драйвер</source>
+        <translation>Delete driver</translation>
+    </message>
+    <message>
+        <source>Занять порт</source>
+        <translation>Lock port</translation>
+    </message>
+    <message>
+        <source>Освободить порт</source>
+        <translation>Unlock port</translation>
+    </message>
+    <message>
+        <source>Освободить порт (администратор)</source>
+        <translation>Unlock port (administrator)</translation>
+    </message>
+    <message>
+        <source>Освободить порты (администратор)</source>
+        <translation>Unlock ports (administrator)</translation>
+    </message>
+    <message>
+        <source>Укажите имя компьютера</source>
+        <translation>Specify the computer name</translation>
+    </message>
 </context>
 </TS>
