@@ -36,26 +36,12 @@ constexpr std::array<TByteBits, 8> kBitTexts = {{
 constexpr int kLineCountByte = 6;
 constexpr std::u16string_view kLineCountText = u"    Contains the current line count";
 
-int StatusByte(TDriver& d, int N) {
-  switch (N) {
-    case 1:
-      return d.IBMStatusByte1();
-    case 2:
-      return d.IBMStatusByte2();
-    case 3:
-      return d.IBMStatusByte3();
-    case 4:
-      return d.IBMStatusByte4();
-    case 5:
-      return d.IBMStatusByte5();
-    case 6:
-      return d.IBMStatusByte6();
-    case 7:
-      return d.IBMStatusByte7();
-    default:
-      return d.IBMStatusByte8();
-  }
-}
+// The status bytes 1 to 8.
+constexpr int32_t (TVelmor::*kStatusBytes[8])() const = {
+    &TVelmor::IBMStatusByte1, &TVelmor::IBMStatusByte2, &TVelmor::IBMStatusByte3, &TVelmor::IBMStatusByte4,
+    &TVelmor::IBMStatusByte5, &TVelmor::IBMStatusByte6, &TVelmor::IBMStatusByte7, &TVelmor::IBMStatusByte8};
+
+int StatusByte(TDriver& d, int N) { return (d.*kStatusBytes[N - 1])(); }
 
 QString Mark(int Value, int Bit) { return (Value >> Bit) & 1 ? QStringLiteral("x") : QStringLiteral(" "); }
 

@@ -21,14 +21,16 @@ class IBMStatus : public FiscalTest {
     return {d->IBMStatusByte1(), d->IBMStatusByte2(), d->IBMStatusByte3(), d->IBMStatusByte4(),
             d->IBMStatusByte5(), d->IBMStatusByte6(), d->IBMStatusByte7(), d->IBMStatusByte8()};
   }
-  void Sale(int64_t kop, bool close = true) {
-    d->set_CheckType(0);
+  // A receipt of one line (CheckType 0 sale, 2 return of a sale), paid in
+  // cash when `close` is set.
+  void Receipt(int checkType, int64_t kop, bool close = true) {
+    d->set_CheckType(checkType);
     ASSERT_EQ(d->OpenCheck(), 0);
     d->set_Price(Rub(kop));
     d->set_Quantity(1);
     d->set_Department(1);
     d->set_StringForPrinting(u"Булка");
-    ASSERT_EQ(d->Sale(), 0);
+    ASSERT_EQ(checkType == 0 ? d->Sale() : d->ReturnSale(), 0);
     if (!close) return;
     d->set_Summ1(Rub(kop));
     d->set_Summ2(Rub(0));
@@ -70,16 +72,8 @@ TEST_F(IBMStatus, AfterAShiftOpeningAndReceiptsTheStatusFollowsTheRegister) {
   ASSERT_EQ(d->OpenSession(), 0);
   ASSERT_EQ(d->GetECRStatus(), 0);
   const double opened = d->Date() + d->Time();
-  Sale(20000);
-  d->set_CheckType(2);  // a return of a sale, paid from the drawer
-  ASSERT_EQ(d->OpenCheck(), 0);
-  d->set_Price(Rub(5000));
-  d->set_Quantity(1);
-  d->set_Department(1);
-  d->set_StringForPrinting(u"Булка");
-  ASSERT_EQ(d->ReturnSale(), 0);
-  d->set_Summ1(Rub(5000));
-  ASSERT_EQ(d->CloseCheck(), 0);
+  Receipt(0, 20000);
+  Receipt(2, 5000);  // a return of a sale, paid from the drawer
   ASSERT_EQ(d->FNGetStatus(), 0);
   const int lastDocument = d->DocumentNumber();
 
@@ -106,7 +100,7 @@ TEST_F(IBMStatus, AfterAShiftOpeningAndReceiptsTheStatusFollowsTheRegister) {
   EXPECT_EQ(Bytes(), kIdle);
 
   // An open receipt counts its lines; an open drawer shows in byte 7.
-  Sale(100, false);
+  Receipt(0, 100, false);
   ASSERT_EQ(d->OpenDrawer(), 0);
   ASSERT_EQ(d->GetShortIBMStatus(), 0);
   EXPECT_EQ(d->IBMStatusByte6(), 1);
