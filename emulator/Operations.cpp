@@ -824,6 +824,11 @@ int Ping(Ctx& x) {
 int LockPort(Ctx& x) {
   if (const int code = CheckPrintServer(x); code != rc::Ok) return code;
   const std::string key = PortKey(x.c);
+  const int com = x.c.I(P::ComNumber);
+  if (SerialType(x.c.I(P::ConnectionType)) && (com < 1 || com > 256)) {
+    x.extra = U(key);
+    return -2;  // no such port
+  }
   auto [it, inserted] = x.w.Locks().emplace(key, x.c.Id());
   if (!inserted && it->second != x.c.Id()) {
     x.extra = U(key);

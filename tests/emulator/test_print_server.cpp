@@ -116,6 +116,10 @@ TEST_F(PrintServer, APortTakenThroughTheServerIsTheLocalPort) {
   local->set_ComNumber(3);
   local->set_BaudRate(2);
   EXPECT_EQ(local->GetECRStatus(), -3) << "COM3 is still taken";
+  for (int com : {0, 257}) {
+    remote->set_ComNumber(com);
+    EXPECT_EQ(remote->LockPort(), -2) << "no port " << com;
+  }
 }
 
 // The administrator frees the ports another program holds; that program
