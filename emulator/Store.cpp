@@ -445,7 +445,10 @@ void World::LoadLocks() {
 void World::DropDeadLocks() {
   for (auto it = lockPids_.begin(); it != lockPids_.end();) {
     if (::kill(static_cast<pid_t>(it->second), 0) != 0 && errno == ESRCH) {
-      locks_.erase(it->first);  // its owner is gone: the write frees it
+      // Its owner is gone: the write frees it, unless the port was freed by
+      // an administrator meanwhile and is held by a control of this program.
+      auto lock = locks_.find(it->first);
+      if (lock != locks_.end() && lock->second == kOtherProcess) locks_.erase(lock);
       it = lockPids_.erase(it);
     } else {
       ++it;

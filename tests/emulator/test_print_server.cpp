@@ -159,6 +159,10 @@ TEST_F(PrintServer, AnAdministratorFreesTheLocksOfAnotherProgram) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // The other program is gone; the lock this one took over stays its own.
+  EXPECT_EQ(d->GetShortECRStatus(), 0);
+  EXPECT_EQ(Com1()->LockPort(), -3);
+  EXPECT_EQ(InChild([] { return Com1()->LockPort() == -3 ? 0 : 1; }), 0);
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
