@@ -72,6 +72,10 @@ class Control {
   // The next receipt closed is sent electronically, not printed (set by the
   // 1C-interface control around its closing call).
   bool electronicReceipt = false;
+  // The document FNRequestFiscalDocumentTLV chose: its top-level tags, which
+  // FNReadFiscalDocumentTLV hands out one per call.
+  std::vector<std::string> tlvToRead;
+  size_t tlvNext = 0;
 
  private:
   static int Idx(P p) { return static_cast<int>(p); }

@@ -7,6 +7,7 @@
 #include "common/Cp1251.h"
 #include "common/RegNumber.h"
 #include "common/Utf.h"
+#include "emulator/FiscalFFD.h"
 #include "emulator/FiscalSupport.h"
 
 namespace velmor::emu {
@@ -135,9 +136,7 @@ int FNCountersSync(Ctx& x) { return RequireFN(x); }
 
 int FNGetDocumentSize(Ctx& x) {
   if (int code = RequireFN(x)) return code;
-  int64_t size = 0;
-  for (const auto& t : x.dev->fiscal.tags) size += 4 + (t.type == 7 ? static_cast<int64_t>(t.text.size()) : 1);
-  x.c.Set(P::DocumentSize, size);
+  x.c.Set(P::DocumentSize, static_cast<int64_t>(tlv::Encode(x.dev->fiscal.tags).size()));
   x.c.Set(P::NotificationSize, 0);
   return rc::Ok;
 }
@@ -171,6 +170,7 @@ int FNCancelDocument(Ctx& x) {
   if (int code = RequireFN(x)) return code;
   x.dev->fiscal.openDocument = fnopen::None;
   x.dev->fiscal.tags.clear();
+  x.dev->fiscal.composite = FiscalTag{};
   x.w.MarkDirty();
   return rc::Ok;
 }
@@ -214,36 +214,6 @@ int FNBeginRegistrationReport(Ctx& x) {
   if (int code = CheckRegistrationState(x, type != 2)) return code;
   const int kinds[] = {fnopen::Registration, fnopen::ReregistrationNewFN, fnopen::Reregistration};
   return Begin(x, kinds[type]);
-}
-
-int FNSendTag(Ctx& x) {
-  if (int code = RequireFN(x)) return code;
-  FiscalState& f = x.dev->fiscal;
-  if (f.openDocument == fnopen::None) return code::FNState;
-  FiscalTag t;
-  t.number = x.c.I(P::TagNumber);
-  t.type = x.c.I(P::TagType);
-  if (t.number < 1 || t.number > 0xFFFF) {
-    x.extra = u"TagNumber " + Num(t.number);
-    return code::FNBadValue;
-  }
-  if (t.type == 7) {
-    t.text = x.c.S(P::TagValueStr);
-  } else if (t.type == 0) {
-    t.intValue = x.c.I(P::TagValueInt);
-    if (t.intValue < 0 || t.intValue > 255) {
-      x.extra = u"TagValueInt " + Num(t.intValue);
-      return code::FNBadValue;
-    }
-  } else {
-    t.intValue = x.c.I(P::TagValueInt);
-    t.text = x.c.S(P::TagValueStr);
-  }
-  std::erase_if(f.tags, [&](const FiscalTag& old) { return old.number == t.number; });
-  f.tags.push_back(std::move(t));
-  x.reqData = Le(x.c.I(P::TagNumber), 2);
-  x.w.MarkDirty();
-  return rc::Ok;
 }
 
 // Checks the registration data of the properties against the register.
@@ -448,28 +418,11 @@ int FNRequestRegistrationTLV(Ctx& x) {
   const auto& regs = d.fiscal.registrations;
   if (n < 1 || n > static_cast<int>(regs.size())) return code::FNNoData;
   const Registration& r = regs[n - 1];
-  const FiscalDoc* doc = FindDoc(d, r.documentNumber);
-  std::string value;
-  switch (tag) {
-    case 1018: value = velmor::Cp1251::FromUnicode(r.inn); break;
-    case 1037: value = velmor::Cp1251::FromUnicode(r.rnm); break;
-    case 1017: value = velmor::Cp1251::FromUnicode(r.innOfd); break;
-    case 1013: value = velmor::Cp1251::FromUnicode(d.serial); break;
-    case 1041: value = velmor::Cp1251::FromUnicode(d.fnSerial); break;
-    case 1062: value = Le(r.taxType, 1); break;
-    case 1040:
-      if (!doc) return code::FNNoData;
-      value = Le(doc->number, 4);
-      break;
-    case 1012:
-      if (!doc) return code::FNNoData;
-      value = Le(std::llround((doc->dateTime - 25569.0) * 86400.0), 4);
-      break;
-    default:
-      x.extra = u"тег " + Num(tag);
-      return code::FNNoData;
+  std::string tlv;
+  if (!ffd::RegistrationTag(d, r, FindDoc(d, r.documentNumber), tag, tlv)) {
+    x.extra = u"тег " + Num(tag);
+    return code::FNNoData;
   }
-  const std::string tlv = Le(tag, 2) + Le(static_cast<int64_t>(value.size()), 2) + value;
   x.c.SetStr(P::TLVData, velmor::Cp1251::ToUnicode(tlv));
   x.ansData = tlv;
   return rc::Ok;
@@ -630,7 +583,6 @@ const OpRegistrar kFiscalStorageOps{
     {"FNResetState", {0xFF, kDevice | kAdmin, FNResetState}},
     {"FNCancelDocument", {0xFF, kDevice | kOperator, FNCancelDocument}},
     {"FNBeginRegistrationReport", {0xFF, kDevice | kAdmin, FNBeginRegistrationReport}},
-    {"FNSendTag", {0xFF, kDevice | kOperator, FNSendTag}},
     {"FNBuildRegistrationReport", {0xFF, kDevice | kAdmin, FNBuildRegistrationReport}},
     {"FNBuildReregistrationReport", {0xFF, kDevice | kAdmin, FNBuildReregistrationReport}},
     {"FNGetFiscalizationResult", {0xFF, kDevice | kOperator, FNGetFiscalizationResult}},
@@ -648,4 +600,28 @@ const OpRegistrar kFiscalStorageOps{
 };
 
 }  // namespace
+
+bool ffd::RegistrationTag(const Device& d, const Registration& r, const FiscalDoc* doc, int tag, std::string& tlv) {
+  std::string value;
+  switch (tag) {
+    case 1018: value = velmor::Cp1251::FromUnicode(r.inn); break;
+    case 1037: value = velmor::Cp1251::FromUnicode(r.rnm); break;
+    case 1017: value = velmor::Cp1251::FromUnicode(r.innOfd); break;
+    case 1013: value = velmor::Cp1251::FromUnicode(d.serial); break;
+    case 1041: value = velmor::Cp1251::FromUnicode(d.fnSerial); break;
+    case 1062: value = Le(r.taxType, 1); break;
+    case 1040:
+      if (!doc) return false;
+      value = Le(doc->number, 4);
+      break;
+    case 1012:
+      if (!doc) return false;
+      value = Le(std::llround((doc->dateTime - 25569.0) * 86400.0), 4);
+      break;
+    default: return false;
+  }
+  tlv = Le(tag, 2) + Le(static_cast<int64_t>(value.size()), 2) + value;
+  return true;
+}
+
 }  // namespace velmor::emu

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/Utf.h"
+#include "emulator/FiscalFFD.h"
 #include "emulator/FiscalSupport.h"
 
 namespace velmor::emu {
@@ -202,6 +203,7 @@ int StartReceipt(Ctx& x, int type) {
   d.receiptOpen = true;
   d.fiscal.receiptType = type;
   d.fiscal.lines.clear();
+  d.fiscal.currentItem = -1;
   if (Prof(x).hasFN) d.fiscal.openDocument = fnopen::Receipt;
   x.w.MarkDirty();
   return rc::Ok;
@@ -239,7 +241,8 @@ Sums SumsOf(const std::vector<ReceiptLine>& lines) {
 }
 
 // Department and taxes of the properties; the code of the first bad one.
-int ReadDepartmentAndTaxes(Ctx& x, ReceiptLine& l) {
+// The storage's items take Tax1 up to 10.
+int ReadDepartmentAndTaxes(Ctx& x, ReceiptLine& l, int maxTax1 = 6) {
   l.department = x.c.I(P::Department);
   if (l.department < 0 || l.department > 16) {
     x.extra = u"Department " + Num(l.department);
@@ -248,7 +251,7 @@ int ReadDepartmentAndTaxes(Ctx& x, ReceiptLine& l) {
   const P taxes[4] = {P::Tax1, P::Tax2, P::Tax3, P::Tax4};
   for (int i = 0; i < 4; ++i) {
     l.taxes[i] = x.c.I(taxes[i]);
-    if (l.taxes[i] < 0 || l.taxes[i] > 6) {
+    if (l.taxes[i] < 0 || l.taxes[i] > (i == 0 ? maxTax1 : 6)) {
       x.extra = u"Tax" + Num(i + 1) + u" " + Num(l.taxes[i]);
       return rc::BadParams;
     }
@@ -257,7 +260,7 @@ int ReadDepartmentAndTaxes(Ctx& x, ReceiptLine& l) {
 }
 
 // Price times quantity, rounded to kopecks.
-int ReadItem(Ctx& x, ReceiptLine& l, double quantity) {
+int ReadItem(Ctx& x, ReceiptLine& l, double quantity, int maxTax1 = 6) {
   const int64_t price = x.c.I64(P::Price);
   if (price < 0 || price > kMaxAmount * 100) {
     x.extra = u"Price";
@@ -276,7 +279,7 @@ int ReadItem(Ctx& x, ReceiptLine& l, double quantity) {
   l.quantity = quantity;
   l.amount = std::llround(amount);
   l.name = x.c.S(P::StringForPrinting);
-  return ReadDepartmentAndTaxes(x, l);
+  return ReadDepartmentAndTaxes(x, l, maxTax1);
 }
 
 // A sale, buy or return line; it opens a receipt of its type when none is open.
@@ -380,7 +383,47 @@ struct CloseArgs {
   int payments = 4;
   bool absolute = false;  // DiscountValue and ChargeValue on the whole receipt
   bool kpk = false;
+  bool ffd = false;       // RoundingSumm, TaxType and the VAT sums of the storage's close
 };
+
+// The tax system of the receipt: TaxType as one bit of the registered
+// systems; 0 takes the first registered one.
+int ReceiptTaxSystem(Ctx& x, bool given, int& out) {
+  const auto& regs = x.dev->fiscal.registrations;
+  const int registered = regs.empty() ? 0 : regs.back().taxType;
+  const int first = registered & -registered;
+  if (!given) {
+    out = first;
+    return rc::Ok;
+  }
+  const int t = x.c.I(P::TaxType);
+  if (t == 0) {
+    out = first;
+    return rc::Ok;
+  }
+  if (t < 0 || (t & (t - 1)) != 0 || (registered && !(t & registered))) {
+    x.extra = u"TaxType " + Num(t) + u" (зарегистрировано " + Num(registered) + u")";
+    return rc::BadParams;
+  }
+  out = t;
+  return rc::Ok;
+}
+
+// The VAT sums of the storage's close: TaxValue1 to 6, and 7 to 10 with
+// AddTaxesEnabled; none may be negative or too large.
+int CheckTaxValues(Ctx& x) {
+  static const P kTax[10] = {P::TaxValue1, P::TaxValue2, P::TaxValue3, P::TaxValue4, P::TaxValue5,
+                             P::TaxValue6, P::TaxValue7, P::TaxValue8, P::TaxValue9, P::TaxValue10};
+  const int count = x.c.B(P::AddTaxesEnabled) ? 10 : 6;
+  for (int i = 0; i < count; ++i) {
+    const int64_t v = x.c.I64(kTax[i]);
+    if (v < 0 || v > kMaxAmount * 100) {
+      x.extra = u"TaxValue" + Num(i + 1);
+      return rc::BadParams;
+    }
+  }
+  return rc::Ok;
+}
 
 int Close(Ctx& x, const CloseArgs& a) {
   Device& d = *x.dev;
@@ -416,9 +459,22 @@ int Close(Ctx& x, const CloseArgs& a) {
     absDiscount = Kopecks(absDiscount);
     absCharge = Kopecks(absCharge);
   }
-  const int64_t due = total - percentDiscount - absDiscount + absCharge;
+  int64_t rounding = 0;
+  int taxSystem = 0;
+  if (a.ffd) {
+    rounding = c.I64(P::RoundingSumm);
+    if (rounding < 0 || rounding > 99) {
+      x.extra = u"RoundingSumm " + Num(rounding);
+      return rc::BadParams;
+    }
+    if (int bad = CheckTaxValues(x)) return bad;
+  }
+  if (Prof(x).hasFN) {
+    if (int bad = ReceiptTaxSystem(x, a.ffd, taxSystem)) return bad;
+  }
+  const int64_t due = total - percentDiscount - absDiscount + absCharge - rounding;
   if (due < 0) {
-    x.extra = u"скидка больше суммы чека";
+    x.extra = rounding ? u"округление больше суммы чека" : u"скидка больше суммы чека";
     return code::BadOperation;
   }
   int64_t cashless = 0;
@@ -440,12 +496,27 @@ int Close(Ctx& x, const CloseArgs& a) {
     return code::NoCash;
   }
 
+  ffd::ReceiptFacts facts;
+  facts.operationType = kOperationOf[type];
+  facts.total = due;
+  for (size_t i = 0; i < pays.size(); ++i) facts.payments[i] = i == 0 ? cashPart : pays[i];
+  facts.taxSystem = taxSystem;
+  facts.measure = ffd::Ffd12(d);
+  // The document's tags, taken before the document is made (making it
+  // clears what was sent for it).
+  const std::string tlv = Prof(x).hasFN ? ffd::ReceiptTlv(f, facts) : std::string();
+  if (tlv.size() > kMaxTlv) {
+    x.extra = u"размер документа " + Num(static_cast<int64_t>(tlv.size()));
+    return code::FNResource;
+  }
+
   // The receipt is accepted.
   f.cash += kCashComesIn[type] ? cashPart : -cashPart;
   f.shift.sums[type] += due;
   f.shift.counts[type] += 1;
   f.grand.sums[type] += due;
   f.grand.counts[type] += 1;
+  for (size_t i = 0; i < facts.payments.size(); ++i) f.grand.payments[type][i] += facts.payments[i];
   f.receiptNumber += 1;
 
   Slip s(x);
@@ -472,6 +543,7 @@ int Close(Ctx& x, const CloseArgs& a) {
   if (percentDiscount) s.Pair(u"СКИДКА НА ЧЕК", u"=" + Money(-percentDiscount));
   if (absDiscount) s.Pair(u"СКИДКА", u"=" + Money(-absDiscount));
   if (absCharge) s.Pair(u"НАДБАВКА", u"=" + Money(absCharge));
+  if (rounding) s.Pair(u"ОКРУГЛЕНИЕ", u"=" + Money(-rounding));
   s.Rule();
   s.Pair(u"ИТОГ", u"=" + Money(due));
   for (size_t i = 0; i < pays.size(); ++i) {
@@ -486,9 +558,13 @@ int Close(Ctx& x, const CloseArgs& a) {
   s.Pair(u"ЧЕК " + Num(f.receiptNumber), u"");
   FiscalDoc* doc = nullptr;
   code = Finish(x, s, fndoc::Receipt, due, kOperationOf[type], &doc, c.electronicReceipt);
-  if (doc) doc->receiptNumber = f.receiptNumber;
+  if (doc) {
+    doc->receiptNumber = f.receiptNumber;
+    doc->tlv = tlv;
+  }
   d.receiptOpen = false;
   f.lines.clear();
+  f.currentItem = -1;
   f.openDocument = fnopen::None;
   c.Set(P::Change, change * 100);
   if (a.kpk) {
@@ -502,16 +578,105 @@ int Close(Ctx& x, const CloseArgs& a) {
 
 int CloseCheck(Ctx& x) { return Close(x, {4, false, false}); }
 int CloseCheckEx(Ctx& x) { return Close(x, {16, false, false}); }
-// The fiscal-storage receipt at its simplest: an item of the receipt type
-// in the storage's coding (1 sale, 2 return of sale, 3 buy, 4 return of
-// buy), and the closing with sixteen payment types.
-int FNOperation(Ctx& x) {
-  const int type = x.c.I(P::CheckType);
-  if (type < 1 || type > 4) return rc::BadParams;
-  constexpr int kOldType[5] = {0, 0, 2, 1, 3};
-  return AddItem(x, kOldType[type], ReceiptLine::Item, x.c.D(P::Quantity));
+// A positive whole number of at most 15 digits, or -1.
+int64_t WholeNumber(const u16string& text) {
+  if (text.empty() || text.size() > 15) return -1;
+  int64_t v = 0;
+  for (char16_t ch : text) {
+    if (ch < u'0' || ch > u'9') return -1;
+    v = v * 10 + (ch - u'0');
+  }
+  return v > 0 ? v : -1;
 }
-int FNCloseCheckEx(Ctx& x) { return Close(x, {16, false, false}); }
+
+// An item of the fiscal storage's receipt: the receipt type in the
+// storage's coding (1 sale, 2 return of sale, 3 buy, 4 return of buy), the
+// item sum given or price times quantity, the quantity given or the
+// quotient of a fraction, and the item's attributes. It becomes the current
+// item, which the item tags go to.
+int FNOperation(Ctx& x) {
+  Control& c = x.c;
+  Device& d = *x.dev;
+  FiscalState& f = d.fiscal;
+  const int type = c.I(P::CheckType);
+  if (type < 1 || type > 4) {
+    x.extra = u"CheckType " + Num(type);
+    return rc::BadParams;
+  }
+  if (!d.receiptOpen) {
+    x.extra = u"чек не открыт";
+    return rc::WrongMode;
+  }
+  constexpr int kOldType[5] = {0, 0, 2, 1, 3};
+  if (f.receiptType != kOldType[type]) {
+    x.extra = u"открыт чек другого типа";
+    return code::BadOperation;
+  }
+  ReceiptLine l;
+  double quantity = c.D(P::Quantity);
+  if (c.B(P::DivisionalQuantity)) {
+    l.numerator = WholeNumber(c.S(P::Numerator));
+    l.denominator = WholeNumber(c.S(P::Denominator));
+    if (l.numerator < 0 || l.denominator < 0) {
+      x.extra = l.numerator < 0 ? u"Numerator" : u"Denominator";
+      return rc::BadParams;
+    }
+    quantity = static_cast<double>(l.numerator) / static_cast<double>(l.denominator);
+  }
+  if (int code = ReadItem(x, l, quantity, 10)) return code;
+  if (l.taxes[0] < 1) {
+    x.extra = u"Tax1 " + Num(l.taxes[0]);
+    return rc::BadParams;
+  }
+  l.taxes[1] = l.taxes[2] = l.taxes[3] = 0;
+  if (c.B(P::Summ1Enabled)) {
+    const int64_t summ = c.I64(P::Summ1);
+    if (summ < 0 || summ > kMaxAmount * 100) {
+      x.extra = u"Summ1";
+      return rc::BadParams;
+    }
+    l.amount = Kopecks(summ);
+  }
+  if (c.B(P::TaxValueEnabled)) {
+    const int64_t tax = c.I64(P::TaxValue);
+    if (tax < 0 || tax > kMaxAmount * 100) {
+      x.extra = u"TaxValue";
+      return rc::BadParams;
+    }
+    l.taxValue = Kopecks(tax);
+  }
+  struct Range {
+    P prop;
+    const char16_t* name;
+    int lo, hi;
+    int ReceiptLine::*field;
+  };
+  const Range ranges[] = {
+      {P::PaymentTypeSign, u"PaymentTypeSign", 1, 7, &ReceiptLine::paymentTypeSign},
+      {P::PaymentItemSign, u"PaymentItemSign", 1, 33, &ReceiptLine::paymentItemSign},
+      {P::MeasureUnit, u"MeasureUnit", 0, 255, &ReceiptLine::measureUnit},
+      {P::ProductAssignedStatus, u"ProductAssignedStatus", 0, 255, &ReceiptLine::productStatus},
+  };
+  for (const Range& r : ranges) {
+    const int v = c.I(r.prop);
+    if (v < r.lo || v > r.hi) {
+      x.extra = u16string(r.name) + u" " + Num(v);
+      return rc::BadParams;
+    }
+    l.*r.field = v;
+  }
+  if (SumsOf(f.lines).Total() + l.amount > kMaxAmount) {
+    x.extra = u"сумма чека";
+    return rc::BadParams;
+  }
+  x.reqData = Le(type, 1) + Le(std::llround(l.quantity * 1000000), 6) + Le(l.price, 5) + Le(l.amount, 5) +
+              Le(l.taxes[0], 1) + Le(l.paymentTypeSign, 1) + Le(l.paymentItemSign, 1);
+  f.lines.push_back(std::move(l));
+  f.currentItem = static_cast<int>(f.lines.size()) - 1;
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+int FNCloseCheckEx(Ctx& x) { return Close(x, {16, false, false, true}); }
 
 int CloseCheckWithKPK(Ctx& x) {
   x.c.SetStr(P::KPKStr, u"");
@@ -523,7 +688,12 @@ int Cancel(Ctx& x) {
   Device& d = *x.dev;
   d.receiptOpen = false;
   d.fiscal.lines.clear();
-  if (d.fiscal.openDocument == fnopen::Receipt) d.fiscal.openDocument = fnopen::None;
+  d.fiscal.currentItem = -1;
+  d.fiscal.composite = FiscalTag{};
+  if (d.fiscal.openDocument == fnopen::Receipt) {
+    d.fiscal.openDocument = fnopen::None;
+    d.fiscal.tags.clear();
+  }
   x.w.MarkDirty();
   Slip s(x);
   s.Center(u"ЧЕК АННУЛИРОВАН");
@@ -740,6 +910,7 @@ const OpRegistrar kReceiptOps{
     {"PrintHourlyReport", {0x30, kDevice | kOperator, PrintHourlyReport}},
     {"PrintWareReport", {0x31, kDevice | kOperator, PrintWareReport}},
     {"OpenCheck", {0x8D, kDevice | kOperator, OpenCheck}},
+    {"OpenCheckNDS20", {0x8D, kDevice | kOperator, OpenCheck}},
     {"Sale", {0x80, kDevice | kOperator, Sale}},
     {"SaleEx", {0x80, kDevice | kOperator, Sale}},
     {"Buy", {0x81, kDevice | kOperator, Buy}},

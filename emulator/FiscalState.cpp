@@ -79,7 +79,9 @@ namespace {
 
 std::string S8(const std::u16string& s) { return velmor::ToUtf8(s); }
 
-json TotalsToJson(const Totals& t) { return {{"sums", t.sums}, {"counts", t.counts}}; }
+json TotalsToJson(const Totals& t) {
+  return {{"sums", t.sums}, {"counts", t.counts}, {"payments", t.payments}, {"corrections", t.corrections}};
+}
 
 constexpr int64_t kI32 = INT32_MAX;
 constexpr int64_t kMoney = INT64_MAX / 4;
@@ -105,6 +107,29 @@ void TotalsFromJson(const json& j, const char* key, Totals& t) {
   if (!it->is_object()) throw BadValue(key);
   ArrayFromJson(*it, "sums", t.sums, -kMoney, kMoney);
   ArrayFromJson(*it, "counts", t.counts, 0, kI32);
+  auto p = it->find("payments");
+  if (p != it->end()) {
+    if (!p->is_array() || p->size() != t.payments.size()) throw BadValue("payments");
+    for (size_t i = 0; i < t.payments.size(); ++i) {
+      const json one = {{"p", (*p)[i]}};
+      ArrayFromJson(one, "p", t.payments[i], -kMoney, kMoney);
+    }
+  }
+  ArrayFromJson(*it, "corrections", t.corrections, -kMoney, kMoney);
+}
+
+// The composite begun, as an object (null when none).
+json CompositeToJson(const FiscalTag& t) {
+  if (!t.composite) return nullptr;
+  return tlv::ToJson({t})[0];
+}
+
+FiscalTag CompositeFromJson(const json& j) {
+  auto it = j.find("composite");
+  if (it == j.end() || it->is_null()) return {};
+  std::vector<FiscalTag> one = tlv::FromJson(json::array({*it}), 2);
+  if (!one[0].composite) throw BadValue("composite");
+  return one[0];
 }
 
 const json& ArrayOf(const json& j, const char* key) {
@@ -137,10 +162,9 @@ json FiscalToJson(const FiscalState& f, bool whole) {
     j["docs"] = std::move(docs);
   }
   j["openDocument"] = f.openDocument;
-  json tags = json::array();
-  for (const auto& t : f.tags)
-    tags.push_back({{"number", t.number}, {"type", t.type}, {"int", t.intValue}, {"text", S8(t.text)}});
-  j["tags"] = std::move(tags);
+  j["tags"] = tlv::ToJson(f.tags);
+  j["composite"] = CompositeToJson(f.composite);
+  j["currentItem"] = f.currentItem;
   j["expiry"] = f.expiry;
   j["receiptType"] = f.receiptType;
   json lines = json::array();
@@ -181,14 +205,12 @@ void FiscalFromJson(const json& j, FiscalState& f) {
   }
   for (const auto& d : ArrayOf(j, "docs")) f.docs.push_back(FiscalDocFromJson(d, f.registrations.size()));
   f.openDocument = static_cast<int>(GetInt(j, "openDocument", 0, 0, 255));
-  for (const auto& t : ArrayOf(j, "tags")) {
-    if (!t.is_object()) throw BadValue("tags");
-    f.tags.push_back({static_cast<int>(GetInt(t, "number", 0, 0, 65535)), static_cast<int>(GetInt(t, "type", 0, 0, 255)),
-                      GetInt(t, "int", 0, INT64_MIN, INT64_MAX), S16(t, "text")});
-  }
+  f.tags = tlv::FromJson(ArrayOf(j, "tags"), 2);
+  f.composite = CompositeFromJson(j);
   f.expiry = GetReal(j, "expiry", 0.0, 0.0, kFarDate);
   f.receiptType = static_cast<int>(GetInt(j, "receiptType", 0, 0, 3));
   for (const auto& l : ArrayOf(j, "lines")) f.lines.push_back(ReceiptLineFromJson(l));
+  f.currentItem = static_cast<int>(GetInt(j, "currentItem", -1, -1, kI32));
   f.receiptNumber = static_cast<int>(GetInt(j, "receiptNumber", 0, 0, kI32));
   f.cash = GetInt(j, "cash", 0, -kMoney, kMoney);
   f.cashIn = GetInt(j, "cashIn", 0, -kMoney, kMoney);
@@ -217,6 +239,7 @@ FiscalDoc FiscalDocFromJson(const json& d, size_t registrations) {
   if (x.registration >= static_cast<int>(registrations)) x.registration = -1;
   x.unconfirmed = static_cast<int>(GetInt(d, "unconfirmed", 0, 0, kI32));
   x.firstUnconfirmed = GetReal(d, "firstUnconfirmed", 0.0, 0.0, kFarDate);
+  x.tlv = TlvFromHex(GetString(d, "tlv", std::string(), 2 * kMaxTlv));
   return x;
 }
 
@@ -230,6 +253,15 @@ ReceiptLine ReceiptLineFromJson(const json& l) {
   x.amount = GetInt(l, "amount", 0, -kMoney, kMoney);
   x.department = static_cast<int>(GetInt(l, "department", 1, 0, 255));
   ArrayFromJson(l, "taxes", x.taxes, 0, 255);
+  x.paymentTypeSign = static_cast<int>(GetInt(l, "paymentTypeSign", 4, 0, 255));
+  x.paymentItemSign = static_cast<int>(GetInt(l, "paymentItemSign", 1, 0, 255));
+  x.measureUnit = static_cast<int>(GetInt(l, "measureUnit", 0, 0, 255));
+  x.productStatus = static_cast<int>(GetInt(l, "productStatus", 0, 0, 255));
+  x.taxValue = GetInt(l, "taxValue", -1, -1, kMoney);
+  x.numerator = GetInt(l, "numerator", 0, 0, kMoney);
+  x.denominator = GetInt(l, "denominator", 0, 0, kMoney);
+  auto tags = l.find("tags");
+  if (tags != l.end()) x.tags = tlv::FromJson(*tags, 3);
   return x;
 }
 
@@ -245,12 +277,49 @@ json FiscalDocToJson(const FiscalDoc& d) {
           {"receiptNumber", d.receiptNumber},
           {"registration", d.registration},
           {"unconfirmed", d.unconfirmed},
-          {"firstUnconfirmed", d.firstUnconfirmed}};
+          {"firstUnconfirmed", d.firstUnconfirmed},
+          {"tlv", TlvToHex(d.tlv)}};
 }
 
 json ReceiptLineToJson(const ReceiptLine& l) {
-  return {{"kind", l.kind},      {"name", S8(l.name)},       {"price", l.price}, {"quantity", l.quantity},
-          {"amount", l.amount},  {"department", l.department}, {"taxes", l.taxes}};
+  json j = {{"kind", l.kind},      {"name", S8(l.name)},       {"price", l.price}, {"quantity", l.quantity},
+            {"amount", l.amount},  {"department", l.department}, {"taxes", l.taxes}};
+  j["paymentTypeSign"] = l.paymentTypeSign;
+  j["paymentItemSign"] = l.paymentItemSign;
+  j["measureUnit"] = l.measureUnit;
+  j["productStatus"] = l.productStatus;
+  j["taxValue"] = l.taxValue;
+  j["numerator"] = l.numerator;
+  j["denominator"] = l.denominator;
+  if (!l.tags.empty()) j["tags"] = tlv::ToJson(l.tags);
+  return j;
+}
+
+std::string TlvToHex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  hex.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    hex.push_back(kDigits[b >> 4]);
+    hex.push_back(kDigits[b & 0x0F]);
+  }
+  return hex;
+}
+
+std::string TlvFromHex(const std::string& hex) {
+  if (hex.size() % 2 || hex.size() > 2 * kMaxTlv) throw BadValue("tlv");
+  auto digit = [](char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    throw BadValue("tlv");
+  };
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1])));
+  std::vector<std::string_view> parts;
+  if (!tlv::Split(bytes, parts)) throw BadValue("tlv");
+  return bytes;
 }
 
 }  // namespace velmor::emu

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "emulator/FiscalTlv.h"
+
 namespace velmor::emu {
 
 struct Device;
@@ -53,14 +55,6 @@ inline constexpr int Reregistration = 0x13;
 inline constexpr int CalculationReport = 0x17;
 }  // namespace fnopen
 
-struct FiscalTag {
-  int number = 0;
-  int type = 0;  // 0 byte, 7 text, others as given
-  int64_t intValue = 0;
-  std::u16string text;
-  bool operator==(const FiscalTag&) const = default;
-};
-
 // One registration or re-registration as the storage keeps it.
 struct Registration {
   int documentNumber = 0;
@@ -88,6 +82,9 @@ struct FiscalDoc {
   // Calculation-state reports: documents not sent yet and the first one's date.
   int unconfirmed = 0;
   double firstUnconfirmed = 0;
+  // The document's tags as the storage encoded them (emulator/FiscalTlv.h);
+  // empty for a document that keeps none.
+  std::string tlv;
 };
 
 // The archive of a fiscal storage: documents in number order, found by
@@ -141,13 +138,33 @@ struct ReceiptLine {
   int64_t amount = 0;
   int department = 1;
   std::array<int, 4> taxes{};
+  // What the fiscal storage's documents say of an item: the payment method
+  // (1 to 7, 4 full payment), the item sign (1 item), the measure unit (0
+  // pieces), the assigned product status, the item's tax sum when given
+  // (-1 none), a fractional quantity as numerator and denominator (0 when
+  // none) and the tags sent for the item.
+  int paymentTypeSign = 4;
+  int paymentItemSign = 1;
+  int measureUnit = 0;
+  int productStatus = 0;
+  int64_t taxValue = -1;
+  int64_t numerator = 0, denominator = 0;
+  std::vector<FiscalTag> tags;
   bool operator==(const ReceiptLine&) const = default;
 };
 
 // Money kept per receipt type (0 sale, 1 buy, 2 return of sale, 3 return of buy).
+// The totals since the storage was attached are never cleared; they also
+// keep the sums of each payment kind by receipt type (kind 1 cash, net of
+// the change; 2 cashless; 3 to 13 the further kinds; 14 advance, 15
+// credit, 16 counter-provision) and the sums of correction receipts by
+// their type (0 income, 1 expense, 2 return of income, 3 return of
+// expense).
 struct Totals {
   std::array<int64_t, 4> sums{};
   std::array<int, 4> counts{};
+  std::array<std::array<int64_t, 16>, 4> payments{};
+  std::array<int64_t, 4> corrections{};
   bool operator==(const Totals&) const = default;
 };
 
@@ -155,11 +172,14 @@ struct FiscalState {
   std::vector<Registration> registrations;
   DocArchive docs;
   int openDocument = fnopen::None;
-  std::vector<FiscalTag> tags;  // sent for the document begun
+  std::vector<FiscalTag> tags;  // sent for the document begun (or the open receipt)
+  // The composite tag begun and not sent yet (composite false when none).
+  FiscalTag composite;
   double expiry = 0;            // TDateTime of the end of the storage's life
   // The receipt being registered (Device::receiptOpen tells whether one is).
   int receiptType = 0;  // CheckType 0..3
   std::vector<ReceiptLine> lines;
+  int currentItem = -1;  // the line item tags go to, -1 none
   // Registers.
   int receiptNumber = 0;  // the last receipt of the shift
   int64_t cash = 0;       // cash in the drawer
@@ -190,5 +210,10 @@ nlohmann::json FiscalDocToJson(const FiscalDoc& d);
 FiscalDoc FiscalDocFromJson(const nlohmann::json& j, size_t registrations);
 nlohmann::json ReceiptLineToJson(const ReceiptLine& l);
 ReceiptLine ReceiptLineFromJson(const nlohmann::json& j);
+// A document's stored tags as hexadecimal text and back; the reader throws
+// BadValue("tlv") unless the text is whole tags of at most kMaxTlv bytes.
+inline constexpr size_t kMaxTlv = 65536;
+std::string TlvToHex(const std::string& bytes);
+std::string TlvFromHex(const std::string& hex);
 
 }  // namespace velmor::emu

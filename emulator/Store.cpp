@@ -43,6 +43,9 @@ CREATE TABLE IF NOT EXISTS documents(
   registration INTEGER NOT NULL, unconfirmed INTEGER NOT NULL, first_unconfirmed REAL NOT NULL,
   version INTEGER NOT NULL, added INTEGER NOT NULL, PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS documents_by_version ON documents(version);
+CREATE TABLE IF NOT EXISTS document_tlv(
+  device TEXT NOT NULL, fn TEXT NOT NULL, number INTEGER NOT NULL, tlv TEXT NOT NULL,
+  PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS receipt_lines(
   device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS port_locks(port TEXT PRIMARY KEY, pid INTEGER NOT NULL, control INTEGER NOT NULL);
@@ -53,7 +56,9 @@ CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, posi
     '$.fiscal.docs', (SELECT json_group_array(json_object('number', number, 'type', type, 'dateTime', date_time,
         'fiscalSign', fiscal_sign, 'ofdTicket', json(CASE ofd_ticket WHEN 0 THEN 'false' ELSE 'true' END),
         'sessionNumber', session, 'operationType', operation, 'total', total, 'receiptNumber', receipt_number,
-        'registration', registration, 'unconfirmed', unconfirmed, 'firstUnconfirmed', first_unconfirmed))
+        'registration', registration, 'unconfirmed', unconfirmed, 'firstUnconfirmed', first_unconfirmed,
+        'tlv', IFNULL((SELECT x.tlv FROM document_tlv x WHERE x.device = documents.device AND x.fn = documents.fn
+          AND x.number = documents.number), '')))
       FROM documents WHERE device = devices.name AND fn = json_extract(devices.state, '$.fnSerialNumber')),
     '$.fiscal.lines', (SELECT json_group_array(json(line)) FROM receipt_lines WHERE device = devices.name))
   FROM devices;
@@ -77,6 +82,12 @@ FiscalDoc DocFrom(const Stmt& q, int first) {
   d.registration = static_cast<int>(q.Int(first + 9));
   d.unconfirmed = static_cast<int>(q.Int(first + 10));
   d.firstUnconfirmed = q.Real(first + 11);
+  // Stored tags that do not read back are left out; the document stays.
+  try {
+    d.tlv = TlvFromHex(q.Text(first + 12));
+  } catch (const BadValue&) {
+    d.tlv.clear();
+  }
   return d;
 }
 
@@ -476,7 +487,8 @@ void World::LoadArchive(Device& d) {
   d.fiscal.docs = DocArchive{};
   Stmt& q = sql_->Q(
       "SELECT number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, receipt_number, "
-      "registration, unconfirmed, first_unconfirmed FROM documents WHERE device = ? AND fn = ? ORDER BY number");
+      "registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, '') FROM documents "
+      "LEFT JOIN document_tlv x USING(device, fn, number) WHERE device = ? AND fn = ? ORDER BY number");
   q.Bind(1, d.name).Bind(2, Utf8(d.fnSerial));
   while (q.Step() == SQLITE_ROW) d.fiscal.docs.push_back(DocFrom(q, 0));
   q.Reset();
@@ -522,6 +534,8 @@ World::Core World::CoreOf(const Device& d) {
   const FiscalState& f = d.fiscal;
   c.registrations = f.registrations;
   c.tags = f.tags;
+  c.composite = f.composite;
+  c.currentItem = f.currentItem;
   c.openDocument = f.openDocument;
   c.receiptType = f.receiptType;
   c.receiptNumber = f.receiptNumber;
@@ -606,7 +620,8 @@ void World::Refresh() {
   }
   Stmt& docs = sql_->Q(
       "SELECT device, fn, number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, "
-      "receipt_number, registration, unconfirmed, first_unconfirmed FROM documents WHERE version > ?");
+      "receipt_number, registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, '') FROM documents "
+      "LEFT JOIN document_tlv x USING(device, fn, number) WHERE version > ?");
   docs.Bind(1, seen_);
   while (docs.Step() == SQLITE_ROW) {
     const std::string name = docs.Text(0);
@@ -693,7 +708,8 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
     size_t from = s.docCount;
     if (newArchive) {
       from = 0;
-      if (!sql_->Q("DELETE FROM documents WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run())
+      if (!sql_->Q("DELETE FROM documents WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run() ||
+          !sql_->Q("DELETE FROM document_tlv WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run())
         return fail();
     }
     Stmt& ins = sql_->Q(
@@ -707,6 +723,9 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
       ins.Bind(9, int64_t{x.operationType}).Bind(10, x.total).Bind(11, int64_t{x.receiptNumber});
       ins.Bind(12, int64_t{x.registration}).Bind(13, int64_t{x.unconfirmed}).Bind(14, x.firstUnconfirmed);
       if (!ins.Bind(15, version).Bind(16, version).Run()) return fail();
+      if (x.tlv.empty()) continue;
+      Stmt& tlv = sql_->Q("INSERT OR REPLACE INTO document_tlv(device, fn, number, tlv) VALUES(?, ?, ?, ?)");
+      if (!tlv.Bind(1, d.name).Bind(2, fn).Bind(3, int64_t{x.number}).Bind(4, TlvToHex(x.tlv)).Run()) return fail();
     }
     if (!newArchive) {
       Stmt& t = sql_->Q("UPDATE documents SET ofd_ticket = 1, version = ? WHERE device = ? AND fn = ? AND number = ?");

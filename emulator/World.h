@@ -198,6 +198,8 @@ class World {
     std::map<int, ExchangeParam> exchange;
     std::vector<Registration> registrations;
     std::vector<FiscalTag> tags;
+    FiscalTag composite;
+    int currentItem = -1;
     int openDocument = 0, receiptType = 0, receiptNumber = 0;
     double expiry = 0;
     int64_t cash = 0, cashIn = 0, cashOut = 0;

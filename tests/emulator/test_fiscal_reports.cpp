@@ -163,6 +163,9 @@ TEST_F(ReportsTest, StorageReceiptItemsTakeTheTypeInTheStoragesCoding) {
     d->set_Quantity(2);
     d->set_Department(1);
     d->set_StringForPrinting(u"Товар");
+    d->set_Tax1(1);
+    d->set_PaymentTypeSign(4);
+    d->set_PaymentItemSign(1);
     d->set_CheckType(row.fnType);
     EXPECT_EQ(d->FNOperation(), row.itemCode);
     if (row.itemCode != 0) {

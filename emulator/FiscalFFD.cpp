@@ -1,0 +1,315 @@
+// The tags of fiscal documents (sent for the document begun or the open
+// receipt, for its current item, composites built tag by tag), the
+// receipt's own document, the non-clearable totals and the documents read
+// back as tags.
+#include "emulator/FiscalFFD.h"
+
+#include <cmath>
+
+#include "common/Cp1251.h"
+#include "common/Utf.h"
+#include "emulator/FiscalSupport.h"
+
+namespace velmor::emu {
+
+namespace ffd {
+
+using namespace fiscal;
+
+int TaxRateCode(int tax1) {
+  // Tax1: 1 22%, 2 10%, 3 0%, 4 no VAT, 5 22/122, 6 10/110, 7 5%, 8 7%,
+  // 9 5/105, 10 7/107; the storage codes 0% as 5 and no VAT as 6.
+  constexpr int kCodes[11] = {6, 1, 2, 5, 6, 3, 4, 7, 8, 9, 10};
+  return tax1 >= 0 && tax1 <= 10 ? kCodes[tax1] : 6;
+}
+
+bool Ffd12(const Device& d) {
+  const FieldValue* v = d.profile->cashCore ? d.Field(10, 1, 4) : d.Field(17, 1, 17);
+  return !v || v->i == 0 || v->i >= 4;
+}
+
+FiscalTag ItemTag(const ReceiptLine& l, bool measure) {
+  std::vector<FiscalTag> c;
+  c.push_back(tlv::StringTag(tag::ItemName, l.name));
+  c.push_back(tlv::NumberTag(tag::Price, l.price));
+  c.push_back(tlv::DecimalTag(tag::Quantity, l.quantity));
+  if (l.denominator > 0)
+    c.push_back(tlv::Composite(tag::FractionalQuantity, {tlv::NumberTag(tag::Numerator, l.numerator),
+                                                         tlv::NumberTag(tag::Denominator, l.denominator)}));
+  c.push_back(tlv::NumberTag(tag::ItemSum, l.amount));
+  c.push_back(tlv::ByteTag(tag::TaxRate, TaxRateCode(l.taxes[0])));
+  if (l.taxValue >= 0) c.push_back(tlv::NumberTag(tag::ItemTax, l.taxValue));
+  c.push_back(tlv::ByteTag(tag::PaymentMethod, l.paymentTypeSign));
+  c.push_back(tlv::ByteTag(tag::ItemSign, l.paymentItemSign));
+  if (measure) c.push_back(tlv::ByteTag(tag::Measure, l.measureUnit));
+  c.insert(c.end(), l.tags.begin(), l.tags.end());
+  return tlv::Composite(tag::Item, std::move(c));
+}
+
+std::string ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts) {
+  std::vector<FiscalTag> tags;
+  tags.push_back(tlv::ByteTag(tag::OperationType, facts.operationType));
+  tags.push_back(tlv::NumberTag(tag::Total, facts.total));
+  for (const auto& l : f.lines)
+    if (l.kind == ReceiptLine::Item) tags.push_back(ItemTag(l, facts.measure));
+  int64_t cashless = 0;
+  for (size_t i = 1; i < 13; ++i) cashless += facts.payments[i];
+  tags.push_back(tlv::NumberTag(tag::Cash, facts.payments[0]));
+  tags.push_back(tlv::NumberTag(tag::Cashless, cashless));
+  tags.push_back(tlv::NumberTag(tag::Advance, facts.payments[13]));
+  tags.push_back(tlv::NumberTag(tag::Credit, facts.payments[14]));
+  tags.push_back(tlv::NumberTag(tag::CounterProvision, facts.payments[15]));
+  tags.push_back(tlv::ByteTag(tag::TaxSystem, facts.taxSystem));
+  tags.insert(tags.end(), f.tags.begin(), f.tags.end());
+  return tlv::Encode(tags);
+}
+
+}  // namespace ffd
+
+namespace {
+
+using namespace fiscal;
+using std::u16string;
+
+// Values of one tag may take no more than the two bytes of its length.
+constexpr size_t kMaxValue = 0xFFFF;
+
+bool Fits(const FiscalTag& t) { return tlv::EncodeValue(t).size() <= kMaxValue; }
+
+// The tag of the properties TagNumber, TagType and TagValueInt or
+// TagValueStr.
+int ReadTag(Ctx& x, FiscalTag& t) {
+  t.number = x.c.I(P::TagNumber);
+  t.type = x.c.I(P::TagType);
+  x.reqData = Le(t.number, 2);
+  if (t.number < 1 || t.number > 0xFFFF) {
+    x.extra = u"TagNumber " + Num(t.number);
+    return code::FNBadValue;
+  }
+  if (t.type < 0 || t.type > 255) {
+    x.extra = u"TagType " + Num(t.type);
+    return code::FNBadValue;
+  }
+  if (t.type == tlv::String) {
+    t.text = x.c.S(P::TagValueStr);
+  } else if (t.type == tlv::Byte) {
+    t.intValue = x.c.I(P::TagValueInt) & 0xFF;
+  } else {
+    t.intValue = x.c.I(P::TagValueInt);
+    t.text = x.c.S(P::TagValueStr);
+  }
+  if (!Fits(t)) {
+    x.extra = u"длина значения тега " + Num(t.number);
+    return code::FNBadValue;
+  }
+  return rc::Ok;
+}
+
+// The document tags go to: the one begun in the storage (a receipt open
+// counts), or null with the code.
+int NeedDocument(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  if (x.dev->fiscal.openDocument == fnopen::None) {
+    x.extra = u"нет открытого документа";
+    return code::FNState;
+  }
+  return rc::Ok;
+}
+
+ReceiptLine* CurrentItem(Ctx& x) {
+  FiscalState& f = x.dev->fiscal;
+  if (!x.dev->receiptOpen || f.currentItem < 0 || f.currentItem >= static_cast<int>(f.lines.size())) return nullptr;
+  return &f.lines[static_cast<size_t>(f.currentItem)];
+}
+
+// Adds the tag to the current item when the item stays within its length.
+int AttachToItem(Ctx& x, FiscalTag t) {
+  if (int code = RequireFN(x)) return code;
+  ReceiptLine* item = CurrentItem(x);
+  if (!item) {
+    x.extra = u"нет текущей позиции чека";
+    return code::FNState;
+  }
+  ReceiptLine probe = *item;
+  probe.tags.push_back(t);
+  if (!Fits(ffd::ItemTag(probe, true))) {
+    x.extra = u"длина позиции";
+    return code::FNBadValue;
+  }
+  item->tags.push_back(std::move(t));
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+int FNSendTag(Ctx& x) {
+  if (int code = NeedDocument(x)) return code;
+  FiscalTag t;
+  if (int code = ReadTag(x, t)) return code;
+  x.dev->fiscal.tags.push_back(std::move(t));
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+int FNSendTagOperation(Ctx& x) {
+  FiscalTag t;
+  if (int code = ReadTag(x, t)) return code;
+  return AttachToItem(x, std::move(t));
+}
+
+// A composite is built before it goes anywhere, so it may be begun with no
+// document open; a second begin replaces one that was not sent.
+int FNBeginSTLVTag(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  const int number = x.c.I(P::TagNumber);
+  x.reqData = Le(number, 2);
+  if (number < 1 || number > 0xFFFF) {
+    x.extra = u"TagNumber " + Num(number);
+    return code::FNBadValue;
+  }
+  x.dev->fiscal.composite = tlv::Composite(number);
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+int NeedComposite(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  if (!x.dev->fiscal.composite.composite) {
+    x.extra = u"составной тег не начат";
+    return code::FNState;
+  }
+  return rc::Ok;
+}
+
+int FNAddTag(Ctx& x) {
+  if (int code = NeedComposite(x)) return code;
+  FiscalTag t;
+  if (int code = ReadTag(x, t)) return code;
+  FiscalTag& c = x.dev->fiscal.composite;
+  FiscalTag probe = c;
+  probe.children.push_back(t);
+  if (!Fits(probe)) {
+    x.extra = u"длина составного тега " + Num(c.number);
+    return code::FNBadValue;
+  }
+  c.children.push_back(std::move(t));
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+// The composite goes whatever TagNumber holds by then (its children set it).
+int FNSendSTLVTag(Ctx& x) {
+  if (int code = NeedComposite(x)) return code;
+  if (int code = NeedDocument(x)) return code;
+  FiscalState& f = x.dev->fiscal;
+  x.reqData = Le(f.composite.number, 2);
+  f.tags.push_back(std::move(f.composite));
+  f.composite = FiscalTag{};
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+int FNSendSTLVTagOperation(Ctx& x) {
+  if (int code = NeedComposite(x)) return code;
+  FiscalState& f = x.dev->fiscal;
+  x.reqData = Le(f.composite.number, 2);
+  if (int code = AttachToItem(x, f.composite)) return code;
+  f.composite = FiscalTag{};
+  return rc::Ok;
+}
+
+// ------------------------------------------------------------ non-clearable totals
+
+// Summ1..Summ4: income, return of income, expense, return of expense.
+int FNGetNonClearableSumm(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  const Totals& g = x.dev->fiscal.grand;
+  constexpr int kTypes[4] = {0, 2, 1, 3};
+  constexpr P kSumm[4] = {P::Summ1, P::Summ2, P::Summ3, P::Summ4};
+  for (int i = 0; i < 4; ++i) x.c.Set(kSumm[i], g.sums[kTypes[i]] * 100);
+  return rc::Ok;
+}
+
+// CheckType 1..4 (the storage's operation coding): the sixteen payment sums
+// of that operation; 5: the four correction sums.
+int FNGetNonClearableSummEx(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  static const P kSumm[16] = {P::Summ1,  P::Summ2,  P::Summ3,  P::Summ4,  P::Summ5,  P::Summ6,  P::Summ7,  P::Summ8,
+                              P::Summ9,  P::Summ10, P::Summ11, P::Summ12, P::Summ13, P::Summ14, P::Summ15, P::Summ16};
+  const int type = x.c.I(P::CheckType);
+  x.reqData = Le(type, 1);
+  const Totals& g = x.dev->fiscal.grand;
+  if (type >= 1 && type <= 4) {
+    constexpr int kReceiptType[5] = {0, 0, 2, 1, 3};
+    for (int i = 0; i < 16; ++i) x.c.Set(kSumm[i], g.payments[kReceiptType[type]][i] * 100);
+    return rc::Ok;
+  }
+  if (type == 5) {
+    for (int i = 0; i < 4; ++i) x.c.Set(kSumm[i], g.corrections[i] * 100);
+    return rc::Ok;
+  }
+  x.extra = u"CheckType " + Num(type);
+  return code::FNBadValue;
+}
+
+// ------------------------------------------------------------ documents read back as tags
+
+// The tags of the registration's own lookup, in their order.
+constexpr int kRegistrationTags[] = {1018, 1037, 1017, 1013, 1041, 1062, 1040, 1012};
+
+std::vector<std::string> DocumentTags(const Device& d, const FiscalDoc& doc) {
+  std::vector<std::string> out;
+  if ((doc.type == fndoc::Registration || doc.type == fndoc::Reregistration) && doc.registration >= 0 &&
+      doc.registration < static_cast<int>(d.fiscal.registrations.size())) {
+    const Registration& r = d.fiscal.registrations[static_cast<size_t>(doc.registration)];
+    std::string one;
+    for (int tag : kRegistrationTags)
+      if (ffd::RegistrationTag(d, r, &doc, tag, one)) out.push_back(one);
+  }
+  std::vector<std::string_view> parts;
+  if (tlv::Split(doc.tlv, parts))
+    for (auto p : parts) out.emplace_back(p);
+  return out;
+}
+
+int FNRequestFiscalDocumentTLV(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  const int n = x.c.I(P::DocumentNumber);
+  x.reqData = Le(n, 4);
+  x.c.tlvToRead.clear();
+  x.c.tlvNext = 0;
+  const FiscalDoc* doc = x.dev->fiscal.docs.Find(n);
+  if (!doc) return code::FNNoData;
+  x.c.tlvToRead = DocumentTags(*x.dev, *doc);
+  int64_t length = 0;
+  for (const auto& t : x.c.tlvToRead) length += static_cast<int64_t>(t.size());
+  x.c.Set(P::DocumentType, doc->type);
+  x.c.Set(P::DataLength, length);
+  x.ansData = Le(doc->type, 2) + Le(length, 2);
+  return rc::Ok;
+}
+
+int FNReadFiscalDocumentTLV(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  Control& c = x.c;
+  if (c.tlvNext >= c.tlvToRead.size()) return code::FNNoData;
+  const std::string& t = c.tlvToRead[c.tlvNext++];
+  c.SetStr(P::TLVData, velmor::Cp1251::ToUnicode(t));
+  x.ansData = t;
+  return rc::Ok;
+}
+
+const OpRegistrar kTagOps{
+    {"FNSendTag", {0xFF, kDevice | kOperator, FNSendTag}},
+    {"FNSendTagOperation", {0xFF, kDevice | kOperator, FNSendTagOperation}},
+    {"FNBeginSTLVTag", {0xFF, kDevice | kOperator, FNBeginSTLVTag}},
+    {"FNAddTag", {0xFF, kDevice | kOperator, FNAddTag}},
+    {"FNSendSTLVTag", {0xFF, kDevice | kOperator, FNSendSTLVTag}},
+    {"FNSendSTLVTagOperation", {0xFF, kDevice | kOperator, FNSendSTLVTagOperation}},
+    {"FNGetNonClearableSumm", {0xFF, kDevice | kOperator, FNGetNonClearableSumm}},
+    {"FNGetNonClearableSummEx", {0xFF, kDevice | kOperator, FNGetNonClearableSummEx}},
+    {"FNRequestFiscalDocumentTLV", {0xFF, kDevice | kOperator, FNRequestFiscalDocumentTLV}},
+    {"FNReadFiscalDocumentTLV", {0xFF, kDevice | kOperator, FNReadFiscalDocumentTLV}},
+};
+
+}  // namespace
+}  // namespace velmor::emu

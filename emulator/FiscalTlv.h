@@ -1,0 +1,68 @@
+// Tags of fiscal documents. A document, and each item of a receipt, keeps
+// the tags it was given as a tree (a composite tag holds its children in
+// the order they came); a completed document keeps them encoded as the
+// storage writes them: tag number and value length two bytes each, least
+// significant byte first, then the value; a composite's value is its
+// children encoded one after another.
+//
+// Values: a byte (type 0: the low 8 bits of the number), a string (type 7:
+// CP866, a character outside it written as "?"), an unsigned number of as
+// few bytes as it needs (type 3, amounts in kopecks) and a number with a
+// decimal point (type 4: first the count of decimals, then the digits as
+// an unsigned number). A tag of another type is kept with its number and
+// text as given and written as its text.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmor::emu {
+
+struct FiscalTag {
+  int number = 0;
+  int type = 0;  // tlv::Byte, tlv::String, tlv::Number, tlv::Decimal or as given
+  int64_t intValue = 0;
+  std::u16string text;
+  int decimals = 0;        // of a tlv::Decimal value
+  bool composite = false;  // its value is its children
+  std::vector<FiscalTag> children;
+  bool operator==(const FiscalTag&) const = default;
+};
+
+namespace tlv {
+
+inline constexpr int Byte = 0;
+inline constexpr int Number = 3;
+inline constexpr int Decimal = 4;
+inline constexpr int String = 7;
+
+// Nesting a stored tree may have (a document, its item, the item's
+// composite and that one's children).
+inline constexpr int kMaxDepth = 4;
+
+FiscalTag ByteTag(int number, int64_t value);
+FiscalTag StringTag(int number, std::u16string text);
+FiscalTag NumberTag(int number, int64_t value);
+// The quantity with at most six decimals, written with as few as it needs.
+FiscalTag DecimalTag(int number, double value);
+FiscalTag Composite(int number, std::vector<FiscalTag> children = {});
+
+// The value's bytes and the whole tag's.
+std::string EncodeValue(const FiscalTag& t);
+std::string Encode(const FiscalTag& t);
+std::string Encode(const std::vector<FiscalTag>& tags);
+
+// The top-level tags of encoded data, each whole (header and value); false
+// when the data does not divide into whole tags.
+bool Split(std::string_view data, std::vector<std::string_view>& out);
+
+// A tree in the state's JSON. The reader throws BadValue("tags") on a
+// member of the wrong type or range, or a tree deeper than kMaxDepth.
+nlohmann::json ToJson(const std::vector<FiscalTag>& tags);
+std::vector<FiscalTag> FromJson(const nlohmann::json& j, int depth = 1);
+
+}  // namespace tlv
+}  // namespace velmor::emu
