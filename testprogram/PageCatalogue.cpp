@@ -5,7 +5,9 @@
 // Pages built so far. A page joins the running catalogue by its header here
 // and its factory in its row below.
 #include "testprogram/fiscalstorage/fmuFN.h"
+#include "testprogram/fiscalstorage/fmuFNAgent.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
+#include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuRNM.h"
 #include "testprogram/fmuCommand.h"
 #include "testprogram/fmuConnection.h"
@@ -58,13 +60,13 @@ const TCataloguePage kPages[] = {
     {2, "TfmFNOFD", u"ОФД", nullptr},
     {2, "TfmFNArchive", u"Архив ФН", nullptr},
     {2, "TfmRNM", u"РНМ", &CreatePage<TfmRNM>},
-    {3, "TfmFNOperation", u"Операции ФН", nullptr},
+    {3, "TfmFNOperation", u"Операции ФН", &CreatePage<TfmFNOperation>},
     {3, "TfmFNCheckAttributes", u"Атрибуты чека", nullptr},
     {3, "TfmFNTag", u"Теги ОФД", nullptr},
     {3, "TfmFNOperation2", u"Чек коррекции (ФФД 1.05)", nullptr},
     {3, "TfmFNKTN", u"КТ", nullptr},
     {3, "TfmFNKTN2", u"КТ 2", nullptr},
-    {3, "TfmFNAgent", u"Агент", nullptr},
+    {3, "TfmFNAgent", u"Агент", &CreatePage<TfmFNAgent>},
     {4, "TfmReceipt", u"Регистрация (устаревш.)", &CreatePage<TfmReceipt>},
     {4, "TfmTestReceipt", u"Тестовый чек", &CreatePage<TfmTestReceipt>},
     {4, "TfmTestMultiReceipt", u"Тестовые чеки", &CreatePage<TfmTestMultiReceipt>},

@@ -4,6 +4,7 @@
 #include "testprogram/PageSupport.h"
 #include "testprogram/fiscalstorage/fmuReasonCodes.h"
 #include "testprogram/fmuMain.h"
+#include "testprogram/receipts/fmuExPayments.h"
 #include "testprogram/receipts/fmuExPayments2.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
   velmor::fmReasonCodes = &reasonCodes;
   velmor::TfmExPayments2 exPayments2;
   velmor::fmExPayments2 = &exPayments2;
+  velmor::TfmExPayments exPayments;
+  velmor::fmExPayments = &exPayments;
   fmMain.show();
   return app.exec();
 }

@@ -296,7 +296,7 @@ TEST_F(ExtraPayments, ExtendedCloseSendsTheAcceptedSums) {
   EXPECT_EQ(Stored("fmExPayments2.edtSumm17"), "16");
 }
 
-TEST_F(ExtraPayments, AFailedOKKeepsTheDialogOpenAndTheSumsBefore) {
+TEST_F(ExtraPayments, AFailedOKKeepsTheDialogOpenAndTakesNoSum) {
   TfmExPayments2 dlg;
   dlg.SummEdit(5)->setText("5");
   dlg.SummEdit(7)->setText("bad");
@@ -306,10 +306,10 @@ TEST_F(ExtraPayments, AFailedOKKeepsTheDialogOpenAndTheSumsBefore) {
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("Некорректное значение в поле\r\n\"Summ7\"")) << errors[0].toStdString();
   EXPECT_TRUE(dlg.isVisible());
-  EXPECT_EQ(dlg.Summ[5], Currency::FromUnits(5));
+  EXPECT_EQ(dlg.Summ[5], Currency()) << "no sum is taken unless all of them convert";
   EXPECT_EQ(dlg.Summ[8], Currency());
   dlg.reject();  // the edits show the sums in use again
-  EXPECT_EQ(dlg.SummEdit(5)->text(), "5");
+  EXPECT_EQ(dlg.SummEdit(5)->text(), "0");
   EXPECT_EQ(dlg.SummEdit(7)->text(), "0");
   EXPECT_EQ(dlg.SummEdit(8)->text(), "0");
 }
