@@ -17,9 +17,13 @@
 #include <string>
 
 #include "common/Cp1251.h"
+#include "common/RegNumber.h"
 #include "common/Utf.h"
 #include "common/qt/HandlerGuard.h"
 #include "driver/ComObj.h"
+#include "driver/untDriver.h"
+#include "testprogram/fiscalstorage/fmuFNFiscalization.h"
+#include "testprogram/fmuMain.h"
 #include "tests/supportqt/FakeDialogs.h"
 
 namespace velmor::e2e {
@@ -58,6 +62,34 @@ class EndToEnd : public ::testing::Test {
   QTemporaryDir settingsDir, stateDir;
   testing::TFakeDialogs dialogs;
   QStringList errors;  // messages that reached the error handler
+};
+
+// Runs of the test program's fiscal pages: the storage registered through
+// "Фискализация ФН", the program's driver freed after each test.
+class FiscalEndToEnd : public EndToEnd {
+ protected:
+  void TearDown() override {
+    FreeDriver();
+    EndToEnd::TearDown();
+  }
+  // The registration number the emulated register accepts for the INN.
+  static QString RnmFor(const std::u16string& inn) {
+    const auto d = Driver();
+    EXPECT_EQ(d->ReadSerialNumber(), 0);
+    return QString::fromStdU16String(GenerateRNM(u"0000000001", inn, d->SerialNumber(), RnmFill::KeepLonger));
+  }
+  // Registers the storage through the registration page.
+  void RegisterFromPage(TfmMain& w) {
+    auto* page = w.findChild<TfmFNFiscalization*>();
+    ASSERT_NE(page, nullptr);
+    page->cbINNType->setCurrentIndex(0);
+    page->edtINN->setText("500100732259");
+    page->edtKKTRegistrationNumber->setText(RnmFor(u"500100732259"));
+    page->chbTax0->setChecked(true);
+    Click(page, "btnFNFiscalization");
+    ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+    ASSERT_TRUE(page->Memo->toPlainText().contains("Номер ФД")) << page->Memo->toPlainText().toStdString();
+  }
 };
 
 }  // namespace velmor::e2e

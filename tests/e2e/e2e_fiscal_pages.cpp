@@ -17,31 +17,8 @@
 namespace velmor::e2e {
 namespace {
 
-class FiscalPages : public EndToEnd {
+class FiscalPages : public FiscalEndToEnd {
  protected:
-  void TearDown() override {
-    FreeDriver();
-    EndToEnd::TearDown();
-  }
-  // The registration number the emulated register accepts for the INN.
-  static QString RnmFor(const std::u16string& inn) {
-    const auto d = Driver();
-    EXPECT_EQ(d->ReadSerialNumber(), 0);
-    return QString::fromStdU16String(
-        GenerateRNM(u"0000000001", inn, d->SerialNumber(), RnmFill::KeepLonger));
-  }
-  // Registers the storage through the registration page.
-  void RegisterFromPage(TfmMain& w) {
-    auto* page = w.findChild<TfmFNFiscalization*>();
-    ASSERT_NE(page, nullptr);
-    page->cbINNType->setCurrentIndex(0);
-    page->edtINN->setText("500100732259");
-    page->edtKKTRegistrationNumber->setText(RnmFor(u"500100732259"));
-    page->chbTax0->setChecked(true);
-    Click(page, "btnFNFiscalization");
-    ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
-    ASSERT_TRUE(page->Memo->toPlainText().contains("Номер ФД")) << page->Memo->toPlainText().toStdString();
-  }
   static double Amount(const QLineEdit* e) {
     QString t = e->text();
     t.replace(u',', u'.');
