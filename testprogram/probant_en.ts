@@ -1154,6 +1154,338 @@
     <message>
         <source>Укажите имя компьютера</source>
         <translation>Specify the computer name</translation>
+    <message>
+        <source>Строка для печати</source>
+        <translation>Line to print</translation>
+    </message>
+    <message>
+        <source>Строка:</source>
+        <translation>Line:</translation>
+    </message>
+    <message>
+        <source>Округление до рубля, коп.:</source>
+        <translation>Rounding to the rouble, kopecks:</translation>
+    </message>
+    <message>
+        <source>*Данные агента указываются на закладке &quot;Агент&quot;</source>
+        <translation>*Agent data are set on the &quot;Agent&quot; tab</translation>
+    </message>
+    <message>
+        <source>Количество</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Сдача: </source>
+        <translation>Change: </translation>
+    </message>
+    <message>
+        <source>№ ФД : </source>
+        <translation>FD No.: </translation>
+    </message>
+    <message>
+        <source>ФП   : </source>
+        <translation>FS   : </translation>
+    </message>
+    <message>
+        <source>Сумма %1: </source>
+        <translation>Sum %1: </translation>
+    </message>
+    <message>
+        <source>Подытог чека: </source>
+        <translation>Receipt subtotal: </translation>
+    </message>
+    <message>
+        <source>Наименование:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Дробное кол-во (ФФД 1.2):</source>
+        <translation>Fractional qty (FFD 1.2):</translation>
+    </message>
+    <message>
+        <source>Сумма:</source>
+        <translation>Sum:</translation>
+    </message>
+    <message>
+        <source>Способ расчета:</source>
+        <translation>Payment method:</translation>
+    </message>
+    <message>
+        <source>Предмет расчета:</source>
+        <translation>Payment subject:</translation>
+    </message>
+    <message>
+        <source>Ед. измерения:</source>
+        <translation>Measure unit:</translation>
+    </message>
+    <message>
+        <source>Ставка НДС:</source>
+        <translation>VAT rate:</translation>
+    </message>
+    <message>
+        <source>Статус товара:</source>
+        <translation>Product status:</translation>
+    </message>
+    <message>
+        <source>Наличн.:</source>
+        <translation>Cash:</translation>
+    </message>
+    <message>
+        <source>Безнал.:</source>
+        <translation>Cashless:</translation>
+    </message>
+    <message>
+        <source>Аванс:</source>
+        <translation>Advance:</translation>
+    </message>
+    <message>
+        <source>Кредит:</source>
+        <translation>Credit:</translation>
+    </message>
+    <message>
+        <source>ВП:</source>
+        <translation>Counter-provision:</translation>
+    </message>
+    <message>
+        <source>Передавать НДС: 5%, 7%, 5/105, 7/107  </source>
+        <translation>Send VAT: 5%, 7%, 5/105, 7/107  </translation>
+    </message>
+    <message>
+        <source>Открыть чек</source>
+        <translation>Open receipt</translation>
+    </message>
+    <message>
+        <source>Открыть чек с НДС 20</source>
+        <translation>Open receipt with VAT 20</translation>
+    </message>
+    <message>
+        <source>Открыть чек коррекции</source>
+        <translation>Open correction receipt</translation>
+    </message>
+    <message>
+        <source>Открыть чек коррекции с НДС 20</source>
+        <translation>Open correction receipt with VAT 20</translation>
+    </message>
+    <message>
+        <source>Добавить позицию v2</source>
+        <translation>Add item v2</translation>
+    </message>
+    <message>
+        <source>Добавить позицию v2 + Агент*</source>
+        <translation>Add item v2 + Agent*</translation>
+    </message>
+    <message>
+        <source>Закрытие чека расширенное v2</source>
+        <translation>Close receipt extended v2</translation>
+    </message>
+    <message>
+        <source>Запрос необнуляемых сумм</source>
+        <translation>Non-clearable sums</translation>
+    </message>
+    <message>
+        <source>Адм. отмена чека</source>
+        <translation>Admin. cancel receipt</translation>
+    </message>
+    <message>
+        <source>Внесение</source>
+        <translation>Cash in</translation>
+    </message>
+    <message>
+        <source>Выплата</source>
+        <translation>Cash out</translation>
+    </message>
+    <message>
+        <source>Продолжить печать</source>
+        <translation>Continue printing</translation>
+    </message>
+    <message>
+        <source>Подытог чека</source>
+        <translation>Receipt subtotal</translation>
+    </message>
+    <message>
+        <source>Печать копии последнего документа</source>
+        <translation>Print a copy of the last document</translation>
+    </message>
+    <message>
+        <source>Расширен. типы оплат...</source>
+        <translation>Extended payment types...</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Передавать теги в составе позиции</source>
+        <translation>Send tags with the item</translation>
+    </message>
+    <message>
+        <source>Передавать теги в составе документа</source>
+        <translation>Send tags with the document</translation>
+    </message>
+    <message>
+        <source>Данные агента</source>
+        <translation>Agent data</translation>
+    </message>
+    <message>
+        <source>Данные поставщика</source>
+        <translation>Supplier data</translation>
+    </message>
+    <message>
+        <source>* Можно указать несколько телефонных номеров, разделив их запятой</source>
+        <translation>* Several phone numbers may be given, separated by commas</translation>
+    </message>
+    <message>
+        <source>Передать признак агента</source>
+        <translation>Send agent sign</translation>
+    </message>
+    <message>
+        <source>Передать данные агента</source>
+        <translation>Send agent data</translation>
+    </message>
+    <message>
+        <source>Передать данные поставщика</source>
+        <translation>Send supplier data</translation>
+    </message>
+    <message>
+        <source>Передать ИНН поставщика</source>
+        <translation>Send supplier INN</translation>
+    </message>
+    <message>
+        <source>Доп. типы оплаты</source>
+        <translation>Extra payment types</translation>
+    </message>
+    <message>
+        <source>Сумма %1:</source>
+        <translation>Sum %1:</translation>
+    </message>
+    <message>
+        <source>Банк. пл. агент</source>
+        <translation>Bank paying agent</translation>
+    </message>
+    <message>
+        <source>Банк. пл. субагент</source>
+        <translation>Bank paying subagent</translation>
+    </message>
+    <message>
+        <source>Пл. агент</source>
+        <translation>Paying agent</translation>
+    </message>
+    <message>
+        <source>Пл. субагент</source>
+        <translation>Paying subagent</translation>
+    </message>
+    <message>
+        <source>Поверенный</source>
+        <translation>Attorney</translation>
+    </message>
+    <message>
+        <source>Комиссионер</source>
+        <translation>Commission agent</translation>
+    </message>
+    <message>
+        <source>Приход</source>
+        <translation>Income</translation>
+    </message>
+    <message>
+        <source>Возврат прихода</source>
+        <translation>Return of income</translation>
+    </message>
+    <message>
+        <source>Расход</source>
+        <translation>Expense</translation>
+    </message>
+    <message>
+        <source>Возврат расхода</source>
+        <translation>Return of expense</translation>
+    </message>
+    <message>
+        <source>УСНД</source>
+        <translation>USN income</translation>
+    </message>
+    <message>
+        <source>УСНДМР</source>
+        <translation>USN income minus expense</translation>
+    </message>
+    <message>
+        <source>ПСН</source>
+        <translation>PSN</translation>
+    </message>
+    <message>
+        <source>НДС 22%, сумма:</source>
+        <translation>VAT 22%, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 10%, сумма:</source>
+        <translation>VAT 10%, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 0%, сумма:</source>
+        <translation>VAT 0%, sum:</translation>
+    </message>
+    <message>
+        <source>БЕЗ НДС, сумма:</source>
+        <translation>No VAT, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 22/122, сумма:</source>
+        <translation>VAT 22/122, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 10/110, сумма:</source>
+        <translation>VAT 10/110, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 5%, сумма:</source>
+        <translation>VAT 5%, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 7%, сумма:</source>
+        <translation>VAT 7%, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 5/105, сумма:</source>
+        <translation>VAT 5/105, sum:</translation>
+    </message>
+    <message>
+        <source>НДС 7/107, сумма:</source>
+        <translation>VAT 7/107, sum:</translation>
+    </message>
+    <message>
+        <source>Тел. оператора перевода*:</source>
+        <translation>Transfer operator phone*:</translation>
+    </message>
+    <message>
+        <source>Опер. плат. агента:</source>
+        <translation>Paying agent operation:</translation>
+    </message>
+    <message>
+        <source>Тел. плат. агента*:</source>
+        <translation>Paying agent phone*:</translation>
+    </message>
+    <message>
+        <source>Тел. опер. по приему плат.*:</source>
+        <translation>Payment acceptance operator phone*:</translation>
+    </message>
+    <message>
+        <source>Наим. операт. перевода:</source>
+        <translation>Transfer operator name:</translation>
+    </message>
+    <message>
+        <source>Адр. операт. перевода:</source>
+        <translation>Transfer operator address:</translation>
+    </message>
+    <message>
+        <source>ИНН операт. перевода:</source>
+        <translation>Transfer operator INN:</translation>
+    </message>
+    <message>
+        <source>Тел. поставщика*:</source>
+        <translation>Supplier phone*:</translation>
+    </message>
+    <message>
+        <source>Наим. поставщика:</source>
+        <translation>Supplier name:</translation>
+    </message>
     </message>
 </context>
 </TS>
