@@ -222,6 +222,25 @@ void TDriver::SendSTLVTagOperation(int32_t Tag) {
   Check(FNSendSTLVTagOperation());
 }
 
+void TDriver::SetSumm(int32_t N, Currency Value) {
+  using Setter = void (TDriver::*)(Currency);
+  static constexpr Setter kSetters[] = {
+      &TDriver::set_Summ1,  &TDriver::set_Summ2,  &TDriver::set_Summ3,  &TDriver::set_Summ4,  &TDriver::set_Summ5,
+      &TDriver::set_Summ6,  &TDriver::set_Summ7,  &TDriver::set_Summ8,  &TDriver::set_Summ9,  &TDriver::set_Summ10,
+      &TDriver::set_Summ11, &TDriver::set_Summ12, &TDriver::set_Summ13, &TDriver::set_Summ14, &TDriver::set_Summ15,
+      &TDriver::set_Summ16, &TDriver::set_Summ17, &TDriver::set_Summ18, &TDriver::set_Summ19, &TDriver::set_Summ20};
+  if (N >= 1 && N <= 20) (this->*kSetters[N - 1])(Value);
+}
+
+void TDriver::SetTaxValue(int32_t N, Currency Value) {
+  using Setter = void (TDriver::*)(Currency);
+  static constexpr Setter kSetters[] = {&TDriver::set_TaxValue1, &TDriver::set_TaxValue2, &TDriver::set_TaxValue3,
+                                        &TDriver::set_TaxValue4, &TDriver::set_TaxValue5, &TDriver::set_TaxValue6,
+                                        &TDriver::set_TaxValue7, &TDriver::set_TaxValue8, &TDriver::set_TaxValue9,
+                                        &TDriver::set_TaxValue10};
+  if (N >= 1 && N <= 10) (this->*kSetters[N - 1])(Value);
+}
+
 std::u16string TDriver::AmountToStr(Currency Value) {
   if (PointPosition()) return FormatCurrency(Value, 2, DecimalSeparator());
   return FormatCurrency(Currency::FromUnits(Value.Units()), 0);

@@ -119,6 +119,11 @@ class TDriver : public TVelmor {
   void SendSTLVTag(int32_t Tag);
   void SendSTLVTagOperation(int32_t Tag);
 
+  // Summ1 .. Summ20 and TaxValue1 .. TaxValue10 by number; another number
+  // writes nothing.
+  void SetSumm(int32_t N, Currency Value);
+  void SetTaxValue(int32_t N, Currency Value);
+
   // Two decimals (rounded half away from zero, the user's decimal separator)
   // when the device's PointPosition is set, else the whole units.
   std::u16string AmountToStr(Currency Value);

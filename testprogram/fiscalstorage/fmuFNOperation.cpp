@@ -87,39 +87,6 @@ const char16_t* const kTaxSumLabels[] = {
     u"НДС 22%, сумма:",    u"НДС 10%, сумма:", u"НДС 0%, сумма:",    u"БЕЗ НДС, сумма:",  u"НДС 22/122, сумма:",
     u"НДС 10/110, сумма:", u"НДС 5%, сумма:",  u"НДС 7%, сумма:",    u"НДС 5/105, сумма:", u"НДС 7/107, сумма:"};
 
-void SetCloseSumm(TDriver& d, int n, Currency v) {
-  switch (n) {
-    case 3: d.set_Summ3(v); break;
-    case 4: d.set_Summ4(v); break;
-    case 5: d.set_Summ5(v); break;
-    case 6: d.set_Summ6(v); break;
-    case 7: d.set_Summ7(v); break;
-    case 8: d.set_Summ8(v); break;
-    case 9: d.set_Summ9(v); break;
-    case 10: d.set_Summ10(v); break;
-    case 11: d.set_Summ11(v); break;
-    case 12: d.set_Summ12(v); break;
-    case 13: d.set_Summ13(v); break;
-    default: break;
-  }
-}
-
-void SetTaxValue(TDriver& d, int n, Currency v) {
-  switch (n) {
-    case 1: d.set_TaxValue1(v); break;
-    case 2: d.set_TaxValue2(v); break;
-    case 3: d.set_TaxValue3(v); break;
-    case 4: d.set_TaxValue4(v); break;
-    case 5: d.set_TaxValue5(v); break;
-    case 6: d.set_TaxValue6(v); break;
-    case 7: d.set_TaxValue7(v); break;
-    case 8: d.set_TaxValue8(v); break;
-    case 9: d.set_TaxValue9(v); break;
-    case 10: d.set_TaxValue10(v); break;
-    default: break;
-  }
-}
-
 QString Unsigned(int32_t v) { return QString::number(static_cast<quint32>(v)); }
 
 }  // namespace
@@ -394,13 +361,13 @@ void TfmFNOperation::btnFNCloseCheckExClick() {
   const auto d = Driver();
   d->set_Summ1(Summ(edtSumm1, "Summ1"));
   d->set_Summ2(Summ(edtSumm2, "Summ2"));
-  for (int n = 3; n <= 13; ++n) SetCloseSumm(*d, n, FSumm[n]);
+  for (int n = 3; n <= 13; ++n) d->SetSumm(n, FSumm[n]);
   d->set_Summ14(Summ(edtSumm14, "Summ14"));
   d->set_Summ15(Summ(edtSumm15, "Summ15"));
   d->set_Summ16(Summ(edtSumm16, "Summ16"));
   for (int n = 1; n <= 10; ++n) {
     const QByteArray name = QString("TaxValue%1").arg(n).toLatin1();
-    SetTaxValue(*d, n, Summ(edtTaxValues[n], name.constData()));
+    d->SetTaxValue(n, Summ(edtTaxValues[n], name.constData()));
   }
   d->set_AddTaxesEnabled(chkAddTaxes->isChecked());
   d->set_RoundingSumm(StrToInt(U(edtRoundingSumm->text())));

@@ -42,32 +42,6 @@ constexpr TItemSign kItemSigns[] = {
 };
 static_assert(std::size(kItemSigns) == 31);
 
-void SetSumm(TDriver& d, int n, Currency v) {
-  switch (n) {
-    case 1: d.set_Summ1(v); break;
-    case 2: d.set_Summ2(v); break;
-    case 3: d.set_Summ3(v); break;
-    case 4: d.set_Summ4(v); break;
-    case 5: d.set_Summ5(v); break;
-    case 6: d.set_Summ6(v); break;
-    case 7: d.set_Summ7(v); break;
-    case 8: d.set_Summ8(v); break;
-    case 9: d.set_Summ9(v); break;
-    case 10: d.set_Summ10(v); break;
-    case 11: d.set_Summ11(v); break;
-    case 12: d.set_Summ12(v); break;
-    case 13: d.set_Summ13(v); break;
-    case 14: d.set_Summ14(v); break;
-    case 15: d.set_Summ15(v); break;
-    case 16: d.set_Summ16(v); break;
-    case 17: d.set_Summ17(v); break;
-    case 18: d.set_Summ18(v); break;
-    case 19: d.set_Summ19(v); break;
-    case 20: d.set_Summ20(v); break;
-    default: break;
-  }
-}
-
 QComboBox* NewCombo(QWidget* parent, const char* name, const QStringList& items) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
@@ -476,11 +450,11 @@ void TfmTestMultiReceipt::PrintReceiptItem(LongRun& Run, int K, int R, int T) {
 
 void TfmTestMultiReceipt::SetPaymentType(Currency Amount, int R) {
   const auto d = Driver();
-  for (int n = 1; n <= 20; ++n) SetSumm(*d, n, Currency());
+  for (int n = 1; n <= 20; ++n) d->SetSumm(n, Currency());
   int p = FParams.PaymentTypeIndex + 1;
   if (FParams.PaymentApplyType == atRandom) p = Random(16) + 1;
   if (FParams.PaymentApplyType == atCycle) p = GetCycleValue(R, FParams.PaymentType);
-  SetSumm(*d, p, Amount);
+  d->SetSumm(p, Amount);
 }
 
 }  // namespace velmor

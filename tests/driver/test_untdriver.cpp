@@ -251,6 +251,19 @@ TEST_F(DriverTest, TagHelpersSetTagNumberFirstAndCheckTheOperation) {
   EXPECT_THROW(Driver()->AddTagStr(1, u""), EAbort);
 }
 
+TEST_F(DriverTest, NumberedSumsAndTaxValuesReachTheirOwnProperty) {
+  Lines expected;
+  for (int n = 0; n <= 21; ++n) {
+    Driver()->SetSumm(n, Currency::FromRaw(n));
+    if (n >= 1 && n <= 20) expected.push_back("put Summ" + std::to_string(n) + " = " + std::to_string(n) + " (cy)");
+  }
+  for (int n = 0; n <= 11; ++n) {
+    Driver()->SetTaxValue(n, Currency::FromRaw(n));
+    if (n >= 1 && n <= 10) expected.push_back("put TaxValue" + std::to_string(n) + " = " + std::to_string(n) + " (cy)");
+  }
+  EXPECT_EQ(rec().Lines(), expected);
+}
+
 TEST_F(DriverTest, AmountToStrRoundsTheExactValueOrTruncatesToUnits) {
   SetDecimalSeparator(u',');
   struct {
