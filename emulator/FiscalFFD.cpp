@@ -46,7 +46,7 @@ FiscalTag ItemTag(const ReceiptLine& l, bool measure) {
   return tlv::Composite(tag::Item, std::move(c));
 }
 
-std::string ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts) {
+bool ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts, std::string& out) {
   std::vector<FiscalTag> tags;
   tags.push_back(tlv::ByteTag(tag::OperationType, facts.operationType));
   tags.push_back(tlv::NumberTag(tag::Total, facts.total));
@@ -61,7 +61,12 @@ std::string ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts) {
   tags.push_back(tlv::NumberTag(tag::CounterProvision, facts.payments[15]));
   tags.push_back(tlv::ByteTag(tag::TaxSystem, facts.taxSystem));
   tags.insert(tags.end(), f.tags.begin(), f.tags.end());
-  return tlv::Encode(tags);
+  // A value longer than its two length bytes holds makes every tag around
+  // it longer still, so the top level tells.
+  for (const auto& t : tags)
+    if (tlv::EncodeValue(t).size() > 0xFFFF) return false;
+  out = tlv::Encode(tags);
+  return out.size() <= kMaxTlv;
 }
 
 }  // namespace ffd

@@ -51,8 +51,9 @@ struct ReceiptFacts {
 FiscalTag ItemTag(const ReceiptLine& line, bool measure);
 // The receipt's document: its own tags, an item composite per item line,
 // the payments and tax system, then the tags sent for the document, nested
-// as they were sent.
-std::string ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts);
+// as they were sent. False when a tag or the whole is longer than the
+// storage keeps.
+bool ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts, std::string& out);
 // The storage's tax-rate code of an item's tax (Tax1: 1 to 10, 0 none).
 int TaxRateCode(int tax1);
 // The data formats the register works in are version 1.2 or later.

@@ -504,9 +504,9 @@ int Close(Ctx& x, const CloseArgs& a) {
   facts.measure = ffd::Ffd12(d);
   // The document's tags, taken before the document is made (making it
   // clears what was sent for it).
-  const std::string tlv = Prof(x).hasFN ? ffd::ReceiptTlv(f, facts) : std::string();
-  if (tlv.size() > kMaxTlv) {
-    x.extra = u"размер документа " + Num(static_cast<int64_t>(tlv.size()));
+  std::string tlv;
+  if (Prof(x).hasFN && !ffd::ReceiptTlv(f, facts, tlv)) {
+    x.extra = u"размер документа";
     return code::FNResource;
   }
 

@@ -295,31 +295,6 @@ json ReceiptLineToJson(const ReceiptLine& l) {
   return j;
 }
 
-std::string TlvToHex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    hex.push_back(kDigits[b >> 4]);
-    hex.push_back(kDigits[b & 0x0F]);
-  }
-  return hex;
-}
 
-std::string TlvFromHex(const std::string& hex) {
-  if (hex.size() % 2 || hex.size() > 2 * kMaxTlv) throw BadValue("tlv");
-  auto digit = [](char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    throw BadValue("tlv");
-  };
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
-  for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1])));
-  std::vector<std::string_view> parts;
-  if (!tlv::Split(bytes, parts)) throw BadValue("tlv");
-  return bytes;
-}
 
 }  // namespace velmor::emu

@@ -210,10 +210,5 @@ nlohmann::json FiscalDocToJson(const FiscalDoc& d);
 FiscalDoc FiscalDocFromJson(const nlohmann::json& j, size_t registrations);
 nlohmann::json ReceiptLineToJson(const ReceiptLine& l);
 ReceiptLine ReceiptLineFromJson(const nlohmann::json& j);
-// A document's stored tags as hexadecimal text and back; the reader throws
-// BadValue("tlv") unless the text is whole tags of at most kMaxTlv bytes.
-inline constexpr size_t kMaxTlv = 65536;
-std::string TlvToHex(const std::string& bytes);
-std::string TlvFromHex(const std::string& hex);
 
 }  // namespace velmor::emu

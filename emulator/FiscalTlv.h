@@ -65,4 +65,11 @@ nlohmann::json ToJson(const std::vector<FiscalTag>& tags);
 std::vector<FiscalTag> FromJson(const nlohmann::json& j, int depth = 1);
 
 }  // namespace tlv
+
+// A document's stored tags as hexadecimal text and back; the reader throws
+// BadValue("tlv") unless the text is whole tags of at most kMaxTlv bytes.
+inline constexpr size_t kMaxTlv = 65536;
+std::string TlvToHex(const std::string& bytes);
+std::string TlvFromHex(const std::string& hex);
+
 }  // namespace velmor::emu
