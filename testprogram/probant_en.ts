@@ -1487,5 +1487,13 @@
         <translation>Supplier name:</translation>
     </message>
     </message>
+    <message>
+        <source>Операции ФН</source>
+        <translation>FN operations</translation>
+    </message>
+    <message>
+        <source>ИНН поставщика:</source>
+        <translation>Supplier INN:</translation>
+    </message>
 </context>
 </TS>
