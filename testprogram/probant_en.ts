@@ -1154,6 +1154,7 @@
     <message>
         <source>Укажите имя компьютера</source>
         <translation>Specify the computer name</translation>
+    </message>
     <message>
         <source>Строка для печати</source>
         <translation>Line to print</translation>
@@ -1485,7 +1486,6 @@
     <message>
         <source>Наим. поставщика:</source>
         <translation>Supplier name:</translation>
-    </message>
     </message>
     <message>
         <source>Операции ФН</source>
