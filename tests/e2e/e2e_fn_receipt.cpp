@@ -3,6 +3,7 @@
 // change; the document keeps the tags as sent, the tape shows the receipt
 // and the non-clearable sums count it.
 #include "E2EFixture.h"
+#include "common/BinUtils.h"
 #include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
@@ -30,16 +31,6 @@ class FNReceipt : public FiscalEndToEnd {
     QLocale::setDefault(previousLocale);
     FiscalEndToEnd::TearDown();
   }
-  static std::string Hex(const std::string& bytes) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char b : bytes) {
-      if (!out.empty()) out += ' ';
-      out += kDigits[b >> 4];
-      out += kDigits[b & 15];
-    }
-    return out;
-  }
   // The document's top-level tags, one per read.
   static std::vector<std::string> DocumentTags(int number) {
     const auto d = Driver();
@@ -47,7 +38,8 @@ class FNReceipt : public FiscalEndToEnd {
     EXPECT_EQ(d->FNRequestFiscalDocumentTLV(), 0);
     EXPECT_EQ(d->DocumentType(), 3);
     std::vector<std::string> tags;
-    while (d->FNReadFiscalDocumentTLV() == 0) tags.push_back(Hex(Cp1251::FromUnicode(d->TLVData())));
+    while (d->FNReadFiscalDocumentTLV() == 0)
+      tags.push_back(BinUtils::StrToHex(Cp1251::FromUnicode(d->TLVData())));
     return tags;
   }
 

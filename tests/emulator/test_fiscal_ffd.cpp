@@ -8,21 +8,11 @@
 #include <vector>
 
 #include "FiscalFixture.h"
+#include "common/BinUtils.h"
 #include "common/Cp1251.h"
 
 namespace emutest {
 namespace {
-
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
-}
 
 class FfdReceipt : public FiscalTest {
  protected:
@@ -98,7 +88,7 @@ class FfdReceipt : public FiscalTest {
       EXPECT_EQ(code, 0);
       const std::string bytes = velmor::Cp1251::FromUnicode(drv.TLVData());
       total += bytes.size();
-      tags.push_back(Hex(bytes));
+      tags.push_back(velmor::BinUtils::StrToHex(bytes));
     }
     EXPECT_EQ(static_cast<size_t>(drv.DataLength()), total);
     return tags;
