@@ -45,23 +45,15 @@ class FfdReceipt : public FiscalTest {
   void Pay(int64_t cash, int64_t cashless = 0, int64_t rounding = 0) {
     d->set_Summ1(Rub(cash));
     d->set_Summ2(Rub(cashless));
-    for (int n = 3; n <= 16; ++n) SetSumm(n, 0);
+    for (auto set : {&velmor::TVelmor::set_Summ3, &velmor::TVelmor::set_Summ4, &velmor::TVelmor::set_Summ5,
+                     &velmor::TVelmor::set_Summ6, &velmor::TVelmor::set_Summ7, &velmor::TVelmor::set_Summ8,
+                     &velmor::TVelmor::set_Summ9, &velmor::TVelmor::set_Summ10, &velmor::TVelmor::set_Summ11,
+                     &velmor::TVelmor::set_Summ12, &velmor::TVelmor::set_Summ13, &velmor::TVelmor::set_Summ14,
+                     &velmor::TVelmor::set_Summ15, &velmor::TVelmor::set_Summ16})
+      ((*d).*set)(Rub(0));
     d->set_RoundingSumm(static_cast<int32_t>(rounding));
     d->set_TaxType(0);
     d->set_StringForPrinting(u"");
-  }
-  void SetSumm(int n, int64_t kop) {
-    using Setter = void (velmor::TVelmor::*)(velmor::Currency);
-    static const Setter kSet[17] = {nullptr,
-                                    &velmor::TVelmor::set_Summ1,  &velmor::TVelmor::set_Summ2,
-                                    &velmor::TVelmor::set_Summ3,  &velmor::TVelmor::set_Summ4,
-                                    &velmor::TVelmor::set_Summ5,  &velmor::TVelmor::set_Summ6,
-                                    &velmor::TVelmor::set_Summ7,  &velmor::TVelmor::set_Summ8,
-                                    &velmor::TVelmor::set_Summ9,  &velmor::TVelmor::set_Summ10,
-                                    &velmor::TVelmor::set_Summ11, &velmor::TVelmor::set_Summ12,
-                                    &velmor::TVelmor::set_Summ13, &velmor::TVelmor::set_Summ14,
-                                    &velmor::TVelmor::set_Summ15, &velmor::TVelmor::set_Summ16};
-    ((*d).*kSet[n])(Rub(kop));
   }
   void SendByte(int (velmor::TVelmor::*op)(), int tag, int value, int expected = 0) {
     d->set_TagNumber(tag);
