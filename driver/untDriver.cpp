@@ -223,22 +223,45 @@ void TDriver::SendSTLVTagOperation(int32_t Tag) {
 }
 
 void TDriver::SetSumm(int32_t N, Currency Value) {
-  using Setter = void (TDriver::*)(Currency);
-  static constexpr Setter kSetters[] = {
-      &TDriver::set_Summ1,  &TDriver::set_Summ2,  &TDriver::set_Summ3,  &TDriver::set_Summ4,  &TDriver::set_Summ5,
-      &TDriver::set_Summ6,  &TDriver::set_Summ7,  &TDriver::set_Summ8,  &TDriver::set_Summ9,  &TDriver::set_Summ10,
-      &TDriver::set_Summ11, &TDriver::set_Summ12, &TDriver::set_Summ13, &TDriver::set_Summ14, &TDriver::set_Summ15,
-      &TDriver::set_Summ16, &TDriver::set_Summ17, &TDriver::set_Summ18, &TDriver::set_Summ19, &TDriver::set_Summ20};
-  if (N >= 1 && N <= 20) (this->*kSetters[N - 1])(Value);
+  switch (N) {
+    case 1: set_Summ1(Value); break;
+    case 2: set_Summ2(Value); break;
+    case 3: set_Summ3(Value); break;
+    case 4: set_Summ4(Value); break;
+    case 5: set_Summ5(Value); break;
+    case 6: set_Summ6(Value); break;
+    case 7: set_Summ7(Value); break;
+    case 8: set_Summ8(Value); break;
+    case 9: set_Summ9(Value); break;
+    case 10: set_Summ10(Value); break;
+    case 11: set_Summ11(Value); break;
+    case 12: set_Summ12(Value); break;
+    case 13: set_Summ13(Value); break;
+    case 14: set_Summ14(Value); break;
+    case 15: set_Summ15(Value); break;
+    case 16: set_Summ16(Value); break;
+    case 17: set_Summ17(Value); break;
+    case 18: set_Summ18(Value); break;
+    case 19: set_Summ19(Value); break;
+    case 20: set_Summ20(Value); break;
+    default: break;
+  }
 }
 
 void TDriver::SetTaxValue(int32_t N, Currency Value) {
-  using Setter = void (TDriver::*)(Currency);
-  static constexpr Setter kSetters[] = {&TDriver::set_TaxValue1, &TDriver::set_TaxValue2, &TDriver::set_TaxValue3,
-                                        &TDriver::set_TaxValue4, &TDriver::set_TaxValue5, &TDriver::set_TaxValue6,
-                                        &TDriver::set_TaxValue7, &TDriver::set_TaxValue8, &TDriver::set_TaxValue9,
-                                        &TDriver::set_TaxValue10};
-  if (N >= 1 && N <= 10) (this->*kSetters[N - 1])(Value);
+  switch (N) {
+    case 1: set_TaxValue1(Value); break;
+    case 2: set_TaxValue2(Value); break;
+    case 3: set_TaxValue3(Value); break;
+    case 4: set_TaxValue4(Value); break;
+    case 5: set_TaxValue5(Value); break;
+    case 6: set_TaxValue6(Value); break;
+    case 7: set_TaxValue7(Value); break;
+    case 8: set_TaxValue8(Value); break;
+    case 9: set_TaxValue9(Value); break;
+    case 10: set_TaxValue10(Value); break;
+    default: break;
+  }
 }
 
 std::u16string TDriver::AmountToStr(Currency Value) {
