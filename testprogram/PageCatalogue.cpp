@@ -11,9 +11,11 @@
 #include "testprogram/fiscalstorage/fmuRNM.h"
 #include "testprogram/fmuCommand.h"
 #include "testprogram/fmuConnection.h"
+#include "testprogram/fmuConnectionTest.h"
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
+#include "testprogram/fmuTest.h"
 #include "testprogram/fmuTestEncoding.h"
 #include "testprogram/receipts/fmuCashCore.h"
 #include "testprogram/receipts/fmuCashDrawer.h"
@@ -109,7 +111,7 @@ const TCataloguePage kPages[] = {
     {10, "TfmDB", u"БД чеков", nullptr},
     {10, "TfmDBSession", u"Контрольная лента", nullptr},
     {11, "TfmExtendedService", u"Расширенное", nullptr},
-    {11, "TfmConnectionTest", u"Проверка связи", nullptr},
+    {11, "TfmConnectionTest", u"Проверка связи", &CreatePage<TfmConnectionTest>},
     {11, "TfmLogicDevice", u"ЛУ", nullptr},
     {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},
     {11, "TfmPrintServer", u"Сервер печати", &CreatePage<TfmPrintServer>},
@@ -118,7 +120,7 @@ const TCataloguePage kPages[] = {
     {11, "TfmIBMPrinter", u"Принтер IBM", &CreatePage<TfmIBMPrinter>},
     {11, "TfmCommand", u"Команда", &CreatePage<TfmCommand>},
     {11, "TfmCashCore", u"CashCore", &CreatePage<TfmCashCore>},
-    {11, "TfmTest", u"Тест", nullptr},
+    {11, "TfmTest", u"Тест", &CreatePage<TfmTest>},
     {11, "TfmConnection", u"Связь", &CreatePage<TfmConnection>},
     {12, "TfmTallix", u"Tallix", &CreatePage<TfmTallix>},
 };
