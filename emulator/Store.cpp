@@ -387,6 +387,13 @@ bool World::FlushTape(std::string& error, std::vector<std::pair<fs::path, off_t>
       error = path.string() + ": " + std::strerror(ENOSPC);
       return false;
     }
+    // A tape that would grow past its limit starts anew; the full one
+    // becomes the previous tape, replacing the one before it.
+    if (struct stat full {}; ::stat(path.c_str(), &full) == 0 && full.st_size > 0 &&
+                             static_cast<uint64_t>(full.st_size) + text.size() > kTapeLimit) {
+      std::error_code ec;
+      fs::rename(path, PreviousTapePath(path), ec);
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
       error = path.string() + ": " + std::strerror(errno);

@@ -647,6 +647,10 @@ std::optional<int> World::TakeScripted(const std::string& operation) {
 
 fs::path World::TapePath(const Device& d) const { return dir_ / ("tape-" + d.name + ".txt"); }
 
+fs::path World::PreviousTapePath(const fs::path& tape) {
+  return tape.parent_path() / (tape.stem().string() + ".1.txt");
+}
+
 void World::AppendTape(const Device& d, const std::vector<std::u16string>& lines) {
   std::string text;
   for (const auto& l : lines) text += velmor::Cp1251::FromUnicode(l) + "\r\n";

@@ -162,6 +162,9 @@ class World {
   // Appends printed lines to the device's tape file when the session saves.
   void AppendTape(const Device& d, const std::vector<std::u16string>& lines);
   std::filesystem::path TapePath(const Device& d) const;
+  // A tape file rolls over at this size, kept as "tape-<name>.1.txt".
+  static constexpr uint64_t kTapeLimit = 16u << 20;
+  static std::filesystem::path PreviousTapePath(const std::filesystem::path& tape);
 
   // Port locks: key -> owning control id (kOtherProcess for a lock held by
   // another program).
