@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -90,5 +91,9 @@ struct HookRegistrar {
 int LinkDevice(Ctx& x, bool anyBaud = false);
 // Prints lines on the device's tape.
 int PrintLines(Ctx& x, std::vector<std::u16string> lines);
+// The register's memory card (emulator/SDCard.cpp): its folder in the state
+// folder, and the format that empties it.
+std::filesystem::path SDCardFolder(const World& w, const Device& d);
+int FormatSDCard(Ctx& x);
 
 }  // namespace velmor::emu

@@ -997,6 +997,7 @@ int RawCommand(Ctx& x, const std::string& cmd, std::string& answer) {
       if (cmd.size() != 6) return finish(rc::BadParams, {});
       switch (static_cast<uint8_t>(cmd[1])) {
         case 0x04:  // format the SD card
+          return finish(FormatSDCard(x), {});
         case 0x0E:  // network speed
           return finish(rc::Ok, {});
         case 0xEB:  // board firmware version
