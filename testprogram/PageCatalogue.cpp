@@ -15,6 +15,7 @@
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
+#include "testprogram/fmuSDCard.h"
 #include "testprogram/fmuTest.h"
 #include "testprogram/fmuTestEncoding.h"
 #include "testprogram/receipts/fmuCashCore.h"
@@ -103,7 +104,7 @@ const TCataloguePage kPages[] = {
     {9, "TfmResetSettings", u"Обнуление", nullptr},
     {9, "TfmReadDump", u"Дамп", nullptr},
     {9, "TfmCashDrawer", u"Денежный ящик", &CreatePage<TfmCashDrawer>},
-    {9, "TfmSDCard", u"SD-карта", nullptr},
+    {9, "TfmSDCard", u"SD-карта", &CreatePage<TfmSDCard>},
     {9, "TfmTaxOfficer", u"НИ", nullptr},
     {9, "TfmTaxOfficer2", u"НИ 2", nullptr},
     {9, "TfmAuthKey", u"Авторизация", nullptr},
