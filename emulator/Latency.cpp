@@ -37,9 +37,7 @@ int64_t FromList(std::string_view list, std::string_view operation) {
   return own >= 0 ? own : rest;
 }
 
-}  // namespace
-
-int64_t OperationLatencyMs(const World& w, std::string_view operation) {
+int64_t SwitchedLatencyMs(const World& w, std::string_view operation) {
   const auto value = net::Switch(w, "latencyMs", "VELMOR_EMU_LATENCY_MS");
   if (!value) return 0;
   if (value->is_number_integer()) return Clamp(value->get<int64_t>());
@@ -51,6 +49,17 @@ int64_t OperationLatencyMs(const World& w, std::string_view operation) {
     if (rest != value->end()) return FromJson(*rest);
   }
   return 0;
+}
+
+}  // namespace
+
+int64_t OperationLatencyMs(const World& w, std::string_view operation) {
+  if (operation == "GetData") {
+    // A dump block takes its time on top of any latency (default 1 ms).
+    const int64_t delay = Clamp(net::SwitchInt(w, "dumpBlockDelayMs", "VELMOR_EMU_DUMP_DELAY_MS", 1));
+    return std::min(kMaxLatencyMs, delay + SwitchedLatencyMs(w, operation));
+  }
+  return SwitchedLatencyMs(w, operation);
 }
 
 }  // namespace velmor::emu

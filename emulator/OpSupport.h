@@ -95,5 +95,9 @@ int PrintLines(Ctx& x, std::vector<std::u16string> lines);
 // folder, and the format that empties it.
 std::filesystem::path SDCardFolder(const World& w, const Device& d);
 int FormatSDCard(Ctx& x);
+// The content of a memory dump (emulator/DumpStreams.cpp): byte `offset` of
+// the device `code` of the register with this serial number.
+uint32_t DumpSeed(const std::u16string& serial, int code);
+uint8_t DumpByte(uint32_t seed, int64_t offset);
 
 }  // namespace velmor::emu

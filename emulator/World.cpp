@@ -507,6 +507,11 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
+    } else if (key == "dumpBlockDelayMs") {
+      if (IntIn(v, 0, 60000))
+        out[key] = v;
+      else
+        reject(key);
     } else if (key == "osuSupportCode" || key == "osuSupportStatus") {
       if (IntIn(v, 0, 255))
         out[key] = v;

@@ -36,6 +36,7 @@ class EmulatorWorld {
     // The register takes no time of its own here, whatever a switches file
     // says: a run stays within the fuzzer's timeout.
     ::setenv("VELMOR_EMU_LATENCY_MS", "0", 1);
+    ::setenv("VELMOR_EMU_DUMP_DELAY_MS", "0", 1);
   }
   ~EmulatorWorld() {
     std::error_code ec;
