@@ -15,6 +15,7 @@
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFullStatus.h"
+#include "testprogram/fmuReadDump.h"
 #include "testprogram/fmuSDCard.h"
 #include "testprogram/fmuTest.h"
 #include "testprogram/fmuTestEncoding.h"
@@ -102,7 +103,7 @@ const TCataloguePage kPages[] = {
     {9, "TfmDateTime", u"Дата и время", nullptr},
     {9, "TfmWriteSerial", u"Программирование", nullptr},
     {9, "TfmResetSettings", u"Обнуление", nullptr},
-    {9, "TfmReadDump", u"Дамп", nullptr},
+    {9, "TfmReadDump", u"Дамп", &CreatePage<TfmReadDump>},
     {9, "TfmCashDrawer", u"Денежный ящик", &CreatePage<TfmCashDrawer>},
     {9, "TfmSDCard", u"SD-карта", &CreatePage<TfmSDCard>},
     {9, "TfmTaxOfficer", u"НИ", nullptr},

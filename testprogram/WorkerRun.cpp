@@ -36,11 +36,13 @@ void WorkerRun::stop() {
   if (FRunning && FThread) FThread->Terminate();
 }
 
-bool WorkerRun::start(QWidget* Page, const QString& Caption, TBody Body, TCompletion Completion) {
+bool WorkerRun::start(QWidget* Page, const QString& Caption, TBody Body, TCompletion Completion,
+                      TPrepare Prepare) {
   if (FRunning) return false;
   TDriverLease::CheckFree();
   auto lease = std::make_unique<TDriverLease>(Page);
   std::shared_ptr<TDriver> driver = Driver();
+  if (Prepare && !Prepare(*driver)) return false;
   // The previous run has completed: its thread has ended and joins at once.
   delete FThread.data();
   if (StartFailure()) throw std::runtime_error("Cannot create the worker thread");

@@ -38,10 +38,14 @@ class WorkerRun {
   WorkerRun(const WorkerRun&) = delete;
   WorkerRun& operator=(const WorkerRun&) = delete;
 
+  // The first step on the main thread, once the lease is held: false, or an
+  // exception, ends the start with the lease released and nothing started.
+  using TPrepare = std::function<bool(TDriver& Driver)>;
+
   // Starts Body for Page. A run of its own still on: false, nothing started.
   // The driver held by another run: its busy message and the silent abort,
   // nothing started, nothing sent. Caption names the thread.
-  bool start(QWidget* Page, const QString& Caption, TBody Body, TCompletion Completion);
+  bool start(QWidget* Page, const QString& Caption, TBody Body, TCompletion Completion, TPrepare Prepare = {});
   // Asks the body to stop (it reads Terminated between its steps).
   void stop();
   // From the start until the completion has begun.
