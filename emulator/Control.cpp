@@ -10,6 +10,7 @@
 #include "common/BinUtils.h"
 #include "common/Utf.h"
 #include "emulator/Latency.h"
+#include "emulator/OpSupport.h"
 #include "emulator/OneCControl.h"
 #include "emulator/ResultCodes.h"
 
@@ -229,6 +230,9 @@ int32_t Control::GetProperty(int32_t dispid, VelmorValue* out) {
   } else {
     int idx = PropIndexById(dispid);
     if (idx >= 0) slot = &slots_[idx];
+    // The firmware update's state is worked out when it is looked at.
+    if (idx == static_cast<int>(P::UpdateFirmwareStatus) || idx == static_cast<int>(P::UpdateFirmwareStatusMessage))
+      ShowFirmwareUpdate(*this);
   }
   if (!slot)
     return Fail(VELMOR_E_MEMBERNOTFOUND,

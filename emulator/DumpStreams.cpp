@@ -78,8 +78,7 @@ int GetData(Ctx& x) {
   std::lock_guard<std::mutex> guard(gMu);
   auto it = Streams().find(Key(x));
   if (it == Streams().end() || it->second.next > BlockCount(*it->second.memory)) {
-    x.extra = u"нет данных для выдачи";
-    return rc::BadParams;
+    return rc::NoData;
   }
   Stream& s = it->second;
   const int64_t from = (s.next - 1) * kBlock;

@@ -315,7 +315,8 @@ const std::map<std::string, Profile>& Profiles() {
       p.modelId = 254;
       p.description = u"ЭМУЛЯТОР-ФН-254";
       p.minorProtocol = 13;
-      p.softVersion = u"D.2";
+      p.softVersion = u"D.3";
+      p.portNumber = 1;  // connected by USB
       p.softBuild = 36001;
       p.softDate = softDate + 30;
       p.loaderVersion = u"2.03";

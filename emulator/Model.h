@@ -55,6 +55,7 @@ struct Profile {
   bool cashCore = false;
   bool skno = false;
   bool cutter = true;
+  int portNumber = -1;     // the PortNumber reported; -1 by the connection
   int fnTable = 18;       // 0 when the model has none
   int ofdTable = 19;      // 0 when the model has none
   int automatTable = 24;  // 0 when the model has none

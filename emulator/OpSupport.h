@@ -99,5 +99,10 @@ int FormatSDCard(Ctx& x);
 // the device `code` of the register with this serial number.
 uint32_t DumpSeed(const std::u16string& serial, int code);
 uint8_t DumpByte(uint32_t seed, int64_t offset);
+// The firmware update (emulator/FirmwareUpdate.cpp): the PortNumber the
+// register reports, and the update's state as the control shows it when its
+// status properties are read.
+int PortNumberOf(const Device& d);
+void ShowFirmwareUpdate(Control& c);
 
 }  // namespace velmor::emu

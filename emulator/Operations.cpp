@@ -244,7 +244,7 @@ int GetECRStatus(Ctx& x) {
   const FieldValue* logical = d.Field(1, 1, 1);
   c.Set(P::LogicalNumber, logical ? logical->i : 1);
   c.Set(P::OpenDocumentNumber, d.documentNumber);
-  c.Set(P::PortNumber, d.connectionType == 6 ? 2 : 0);
+  c.Set(P::PortNumber, PortNumberOf(d));
   c.Set(P::SessionNumber, d.sessionNumber);
   const double now = d.Now();
   c.SetDouble(P::Date, std::floor(now));

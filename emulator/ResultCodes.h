@@ -10,6 +10,7 @@ namespace rc {
 inline constexpr int Ok = 0;
 // Device codes.
 inline constexpr int BadParams = 0x33;         // 51
+inline constexpr int NoData = 0x34;            // 52
 inline constexpr int NotSupported = 0x37;      // 55
 inline constexpr int PrintBufferFull = 0x4B;   // 75
 inline constexpr int Shift24Over = 0x4E;       // 78

@@ -507,8 +507,8 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
-    } else if (key == "dumpBlockDelayMs") {
-      if (IntIn(v, 0, 60000))
+    } else if (key == "dumpBlockDelayMs" || key == "firmwareUpdateMs" || key == "firmwareFailAt") {
+      if (IntIn(v, 0, key == "firmwareFailAt" ? 100 : key == "firmwareUpdateMs" ? 3600000 : 60000))
         out[key] = v;
       else
         reject(key);

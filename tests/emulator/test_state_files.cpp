@@ -43,7 +43,8 @@ std::vector<FileCase> Cases() {
                           {"extraDevices", {}},   {"announce", {2}},        {"dhcpDelayMs", {}},
                           {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}},
                           {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}},
-                          {"printServers", {0, 3}}, {"dumpBlockDelayMs", {}}};
+                          {"printServers", {0, 3}}, {"dumpBlockDelayMs", {}}, {"firmwareUpdateMs", {}},
+                          {"firmwareFailAt", {}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
