@@ -14,6 +14,7 @@
 #include "testprogram/fmuConnectionTest.h"
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuFindDevice.h"
+#include "testprogram/fmuFirmwareUpdate.h"
 #include "testprogram/fmuFullStatus.h"
 #include "testprogram/fmuReadDump.h"
 #include "testprogram/fmuSDCard.h"
@@ -99,7 +100,7 @@ const TCataloguePage kPages[] = {
     {8, "TfmNonClearableSumm", u"Необнуляемые суммы", nullptr},
     {8, "TfmPrintCheckAttributeParams", u"Печать реквизитов", nullptr},
     {8, "TfmMinimizeEF", u"Минимизация ЭФ", nullptr},
-    {9, "TfmFirmwareUpdate", u"Прошивка", nullptr},
+    {9, "TfmFirmwareUpdate", u"Прошивка", &CreatePage<TfmFirmwareUpdate>},
     {9, "TfmDateTime", u"Дата и время", nullptr},
     {9, "TfmWriteSerial", u"Программирование", nullptr},
     {9, "TfmResetSettings", u"Обнуление", nullptr},

@@ -16,7 +16,7 @@ class TRealDialogs final : public IDialogs {
   QMessageBox::StandardButton MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Title,
                                          const QString& Text, QMessageBox::StandardButtons Buttons,
                                          QMessageBox::StandardButton DefaultButton) override {
-    QMessageBox Box(Icon, Title, Text, Buttons, Parent);
+    QMessageBox Box(Icon, Title, MessageBoxText(Text), Buttons, Parent);
     if (DefaultButton != QMessageBox::NoButton) Box.setDefaultButton(DefaultButton);
     return static_cast<QMessageBox::StandardButton>(Box.exec());
   }
@@ -72,6 +72,13 @@ IDialogs* SetDialogs(IDialogs* Replacement) { return Current().exchange(Replacem
 QString ApplicationTitle() {
   const QString Title = QGuiApplication::applicationDisplayName();
   return Title.isEmpty() ? QCoreApplication::applicationName() : Title;
+}
+
+QString MessageBoxText(const QString& Text) {
+  QString shown = Text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.remove(u'\r');
+  return shown;
 }
 
 QMessageBox::StandardButton MessageBox(const QString& Text, QMessageBox::Icon Icon, QMessageBox::StandardButtons Buttons,

@@ -38,6 +38,10 @@ IDialogs& Dialogs();
 // returns the one it replaces.
 IDialogs* SetDialogs(IDialogs* Replacement);
 
+// The text a real message box shows: CR LF as one line break, a lone CR
+// dropped. Callers pass their texts as they stand; the boxes shown apply this.
+QString MessageBoxText(const QString& Text);
+
 // The application's title, used as the caption of its message boxes.
 QString ApplicationTitle();
 
