@@ -229,13 +229,20 @@ std::vector<ScriptEntry> ParseScript(const std::string& text) {
     ScriptEntry e;
     e.operation = item.substr(0, eq);
     std::string rest = item.substr(eq + 1);
+    // "Name=5x1@2": code 5 once, after two calls let through.
+    std::optional<int64_t> after = 0;
+    if (auto at = rest.find('@'); at != std::string::npos) {
+      after = velmor::ParseInteger(std::string_view(rest).substr(at + 1), 0, 1000000);
+      rest.erase(at);
+    }
     auto x = rest.find_first_of("x*");
     const auto code = velmor::ParseInteger(std::string_view(rest).substr(0, x), -32768, 32767);
     const auto count =
         x == std::string::npos ? std::optional<int64_t>(1) : velmor::ParseInteger(rest.substr(x + 1), 1, 1000000);
-    if (!code || !count) continue;
+    if (!code || !count || !after) continue;
     e.code = static_cast<int>(*code);
     e.count = static_cast<int>(*count);
+    e.after = static_cast<int>(*after);
     if (e.count > 0) out.push_back(e);
   }
   return out;
@@ -457,13 +464,15 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         const json* op = Member(e, "operation", json::value_t::string);
         const auto code = e.is_object() ? e.find("code") : json::const_iterator{};
         const auto count = e.is_object() ? e.find("count") : json::const_iterator{};
-        int64_t c = 0, n = 1;
+        const auto after = e.is_object() ? e.find("after") : json::const_iterator{};
+        int64_t c = 0, n = 1, a = 0;
         if (!op || !IsName(op->get<std::string>()) || code == e.end() || !IntIn(*code, -32768, 32767, &c) ||
-            (count != e.end() && !IntIn(*count, 1, 1000000, &n))) {
+            (count != e.end() && !IntIn(*count, 1, 1000000, &n)) ||
+            (after != e.end() && !IntIn(*after, 0, 1000000, &a))) {
           reject(key);
           continue;
         }
-        list.push_back({{"operation", *op}, {"code", c}, {"count", n}});
+        list.push_back({{"operation", *op}, {"code", c}, {"count", n}, {"after", a}});
       }
       out[key] = std::move(list);
     } else if (key == "attachFreshFN") {
@@ -559,6 +568,7 @@ void World::LoadSwitchFile(bool force) {
       se.operation = e["operation"].get<std::string>();
       se.code = e["code"].get<int>();
       se.count = e["count"].get<int>();
+      se.after = e["after"].get<int>();
       se.fromFile = true;
       script_.push_back(se);
     }
@@ -578,7 +588,11 @@ void World::SaveSwitchFile() {
   j.erase("attachFreshFN");
   json list = json::array();
   for (const auto& e : script_)
-    if (e.fromFile && e.count > 0) list.push_back({{"operation", e.operation}, {"code", e.code}, {"count", e.count}});
+    if (e.fromFile && e.count > 0) {
+      json entry = {{"operation", e.operation}, {"code", e.code}, {"count", e.count}};
+      if (e.after > 0) entry["after"] = e.after;
+      list.push_back(std::move(entry));
+    }
   if (list.empty())
     j.erase("script");
   else
@@ -641,6 +655,12 @@ std::u16string World::TakeNotice() {
 std::optional<int> World::TakeScripted(const std::string& operation) {
   for (auto it = script_.begin(); it != script_.end(); ++it) {
     if (it->operation != operation || it->count <= 0) continue;
+    if (it->after > 0) {
+      // This call is let through; the entry waits for the next.
+      --it->after;
+      if (it->fromFile) SaveSwitchFile();
+      return std::nullopt;
+    }
     const int code = it->code;
     const bool fromFile = it->fromFile;
     if (--it->count == 0) script_.erase(it);

@@ -97,6 +97,7 @@ struct ScriptEntry {
   std::string operation;
   int code = 0;
   int count = 0;
+  int after = 0;  // calls let through before the first scripted one
   bool fromFile = false;
 };
 

@@ -71,5 +71,25 @@ TEST_F(LoadTests, StatusQueriesWriteNeitherTheStateNorTheTape) {
   EXPECT_EQ(Stamp(Tape()), tape);
 }
 
+TEST_F(LoadTests, AScriptedCodeCanLetCallsThroughFirst) {
+  std::ofstream(Dir() / "switches.json")
+      << R"({"script": [{"operation": "GetData", "code": 5, "count": 1, "after": 2}]})";
+  ::setenv("VELMOR_EMU_SCRIPT", "GetShortECRStatus=7x2@1", 1);
+  ::setenv("VELMOR_EMU_DUMP_DELAY_MS", "0", 1);
+  auto d = Com1();
+  d->set_DeviceCode(7);
+  ASSERT_EQ(d->DampRequest(), 0);
+  std::vector<int> data, status;
+  for (int i = 0; i < 4; ++i) {
+    data.push_back(d->GetData());
+    status.push_back(d->GetShortECRStatus());
+  }
+  ::unsetenv("VELMOR_EMU_SCRIPT");
+  ::unsetenv("VELMOR_EMU_DUMP_DELAY_MS");
+  EXPECT_EQ(data, (std::vector<int>{0, 0, 5, 0}));
+  EXPECT_EQ(status, (std::vector<int>{0, 7, 7, 0}));
+  EXPECT_EQ(ReadFileBytes(Dir() / "switches.json").find("GetData"), std::string::npos) << "used up";
+}
+
 }  // namespace
 }  // namespace emutest

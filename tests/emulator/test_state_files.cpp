@@ -62,7 +62,7 @@ std::vector<FileCase> Cases() {
   for (const json& v : WrongValues())
     out.push_back({"latencyMs.GetECRStatus=" + v.dump(), "switches.json",
                    json{{"latencyMs", {{"GetECRStatus", v}}}}.dump(), "latencyMs"});
-  for (const char* sub : {"operation", "code", "count"})
+  for (const char* sub : {"operation", "code", "count", "after"})
     for (const json& v : WrongValues()) {
       if (std::string(sub) == "operation" && v.is_string()) continue;  // names an operation
       json entry = {{"operation", "Beep"}, {"code", 80}, {"count", 1}};
