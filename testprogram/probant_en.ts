@@ -1156,6 +1156,62 @@
         <translation>Specify the computer name</translation>
     </message>
     <message>
+        <source>Проверка связи</source>
+        <translation>Connection test</translation>
+    </message>
+    <message>
+        <source>Количество повторов:</source>
+        <translation>Repetitions:</translation>
+    </message>
+    <message>
+        <source>Количество ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>Скорость, команд/c:</source>
+        <translation>Speed, commands/s:</translation>
+    </message>
+    <message>
+        <source>Процент ошибок:</source>
+        <translation>Error rate:</translation>
+    </message>
+    <message>
+        <source>Время теста, секунд:</source>
+        <translation>Test time, seconds:</translation>
+    </message>
+    <message>
+        <source>Время команды, мс.:</source>
+        <translation>Command time, ms:</translation>
+    </message>
+    <message>
+        <source>Проверять:</source>
+        <translation>Check:</translation>
+    </message>
+    <message>
+        <source>Остановка при ошибке</source>
+        <translation>Stop on error</translation>
+    </message>
+    <message>
+        <source>Связь с ФН</source>
+        <translation>FN link</translation>
+    </message>
+    <message>
+        <source>Использовать короткий запрос</source>
+        <translation>Use the short request</translation>
+    </message>
+    <message>
+        <source>Тест соединения</source>
+        <translation>Connection test</translation>
+    </message>
+    <message>
+        <source>Тест печатает 100 строк и выдает общее время печати.</source>
+        <translation>The test prints 100 lines and shows the total printing time.</translation>
+    </message>
+    <message>
+        <source>Время теста, мс:</source>
+        <translation>Test time, ms:</translation>
+    </message>
+    <message>
         <source>Строка для печати</source>
         <translation>Line to print</translation>
     </message>
@@ -1494,6 +1550,276 @@
     <message>
         <source>ИНН поставщика:</source>
         <translation>Supplier INN:</translation>
+        <source>Тест</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Открытие/отмена чека</source>
+        <translation>Opening/cancelling a receipt</translation>
+    </message>
+    <message>
+        <source>Кол-во ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>Выполнено:</source>
+        <translation>Done:</translation>
+    </message>
+    <message>
+        <source>Останавливать при ошибке</source>
+        <translation>Stop on error</translation>
+    </message>
+    <message>
+        <source>Ошибка: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>SD-карта</source>
+        <translation>SD card</translation>
+    </message>
+    <message>
+        <source>Загрузить файл загрузчика на SD-карту...</source>
+        <translation>Upload a loader file to the SD card...</translation>
+    </message>
+    <message>
+        <source>Загрузить файл прошивки на SD-карту...</source>
+        <translation>Upload a firmware file to the SD card...</translation>
+    </message>
+    <message>
+        <source>Отформатировать SD-карту</source>
+        <translation>Format the SD card</translation>
+    </message>
+    <message>
+        <source>Загрузка: 0%</source>
+        <translation>Loading: 0%</translation>
+    </message>
+    <message>
+        <source>Загрузка: </source>
+        <translation>Loading: </translation>
+    </message>
+    <message>
+        <source>Запись прошла успешно</source>
+        <translation>Written successfully</translation>
+    </message>
+    <message>
+        <source>Операция отменена</source>
+        <translation>Operation cancelled</translation>
+    </message>
+    <message>
+        <source>Дамп</source>
+        <translation>Dump</translation>
+    </message>
+    <message>
+        <source>Устройство:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>Поблочный доступ</source>
+        <translation>Block access</translation>
+    </message>
+    <message>
+        <source>Запрос дампа</source>
+        <translation>Dump request</translation>
+    </message>
+    <message>
+        <source>Количество блоков данных:</source>
+        <translation>Data blocks:</translation>
+    </message>
+    <message>
+        <source>Получить данные</source>
+        <translation>Get data</translation>
+    </message>
+    <message>
+        <source>Номер блока данных:</source>
+        <translation>Data block number:</translation>
+    </message>
+    <message>
+        <source>Блок данных:</source>
+        <translation>Data block:</translation>
+    </message>
+    <message>
+        <source>Прервать выдачу данных</source>
+        <translation>Interrupt the data stream</translation>
+    </message>
+    <message>
+        <source>Загрузка всех блоков</source>
+        <translation>Download all blocks</translation>
+    </message>
+    <message>
+        <source>Закачать данные</source>
+        <translation>Download data</translation>
+    </message>
+    <message>
+        <source>Посмотреть...</source>
+        <translation>View...</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Получено блоков:</source>
+        <translation>Blocks received:</translation>
+    </message>
+    <message>
+        <source>Получено блоков: %1</source>
+        <translation>Blocks received: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка %1: %2</source>
+        <translation>Error %1: %2</translation>
+    </message>
+    <message>
+        <source>Все файлы</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Сравнить с эталоном</source>
+        <translation>Compare with reference</translation>
+    </message>
+    <message>
+        <source>Выбрать эталонный файл</source>
+        <translation>Choose the reference file</translation>
+    </message>
+    <message>
+        <source>Прошивка совпадает с эталонной.</source>
+        <translation>The firmware matches the reference.</translation>
+    </message>
+    <message>
+        <source>Прошивка не совпадает с эталонной.</source>
+        <translation>The firmware does not match the reference.</translation>
+    </message>
+    <message>
+        <source>00h Стационарная проверка ФП</source>
+        <translation>00h FP stationary check</translation>
+    </message>
+    <message>
+        <source>01h Накопитель ФП1</source>
+        <translation>01h FP1 storage</translation>
+    </message>
+    <message>
+        <source>02h Накопитель ФП2</source>
+        <translation>02h FP2 storage</translation>
+    </message>
+    <message>
+        <source>03h Часы</source>
+        <translation>03h Clock</translation>
+    </message>
+    <message>
+        <source>04h Энергонезависимая память</source>
+        <translation>04h Non-volatile memory</translation>
+    </message>
+    <message>
+        <source>05h Процессор ФП / Память программ ФП</source>
+        <translation>05h FP processor / FP program memory</translation>
+    </message>
+    <message>
+        <source>06h Память программ</source>
+        <translation>06h Program memory</translation>
+    </message>
+    <message>
+        <source>07h Оперативная память</source>
+        <translation>07h RAM</translation>
+    </message>
+    <message>
+        <source>08h Образ файловой системы</source>
+        <translation>08h File system image</translation>
+    </message>
+    <message>
+        <source>09h Образ uLinux</source>
+        <translation>09h uLinux image</translation>
+    </message>
+    <message>
+        <source>0Ah Исполняемый файл ПО</source>
+        <translation>0Ah Software executable</translation>
+    </message>
+    <message>
+        <source>86h Память программ КЯ</source>
+        <translation>86h Crypto module program memory</translation>
+    </message>
+    <message>
+        <source>Прошивка</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Файл прошивки:</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>Метод обновления прошивки:</source>
+        <translation>Firmware update method:</translation>
+    </message>
+    <message>
+        <source>DFU (подключение по USB)</source>
+        <translation>DFU (USB connection)</translation>
+    </message>
+    <message>
+        <source>XMODEM (подключение по RS-232)</source>
+        <translation>XMODEM (RS-232 connection)</translation>
+    </message>
+    <message>
+        <source>Начать обновление прошивки</source>
+        <translation>Start the firmware update</translation>
+    </message>
+    <message>
+        <source>Состояние обновления:</source>
+        <translation>Update status:</translation>
+    </message>
+    <message>
+        <source>Прервать обновление прошивки</source>
+        <translation>Cancel the firmware update</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.&#13;
+Выберите xmodem или подключите аппарат по USB.&#13;
+Все равно продолжить?</source>
+        <translation>This connection type does not support a DFU update.&#13;
+Choose XMODEM or connect the device by USB.&#13;
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.&#13;
+Следует подключиться к УМ напрямую по MicroUSB&#13;
+или установите карту памяти&#13;
+и прошейте через меню &quot;09. Сервис - SD-карта&quot;.&#13;
+Все равно продолжить?</source>
+        <translation>This connection type does not support a DFU update.&#13;
+Connect to the control module directly by MicroUSB&#13;
+or insert a memory card&#13;
+and update through the menu &quot;09. Service - SD card&quot;.&#13;
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.&#13;
+Прошейте через меню &quot;09. Сервис - SD-карта&quot;&#13;
+или подключите напрямую к УМ кабель MicroUSB&#13;
+Все равно продолжить?</source>
+        <translation>This connection type does not support a DFU update.&#13;
+Update through the menu &quot;09. Service - SD card&quot;&#13;
+or connect a MicroUSB cable directly to the control module&#13;
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Установленная в ККТ версия ФН скорее всего&#13;
+несовместима c прошивкой для ФФД 1.2.&#13;
+Если вы пытаетесь установить прошивку &#13;
+для ФФД 1.2, то это может привести к &#13;
+блокировке ККТ.&#13;
+Вы уверены, что хотите продолжить?</source>
+        <translation>The FN version installed in the register is most likely&#13;
+incompatible with firmware for FFD 1.2.&#13;
+Installing firmware &#13;
+for FFD 1.2 may lead to &#13;
+the register being blocked.&#13;
+Are you sure you want to continue?</translation>
+    </message>
+    <message>
+        <source>Смена не закрыта. Продолжить?</source>
+        <translation>The shift is not closed. Continue?</translation>
     </message>
 </context>
 </TS>
