@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <string_view>
@@ -51,6 +52,16 @@ QPushButton* NewButton(T* Page, const char* Name, const QString& Caption, void (
   button->setObjectName(Name);
   QObject::connect(button, &QPushButton::clicked, Page, qt::Guarded(Page, Handler));
   return button;
+}
+
+// A page's timer "Timer", off until started, its handler inside the guard.
+template <class T>
+QTimer* NewTimer(T* Page, int Interval, void (T::*Handler)()) {
+  auto* timer = new QTimer(Page);
+  timer->setObjectName("Timer");
+  timer->setInterval(Interval);
+  QObject::connect(timer, &QTimer::timeout, Page, qt::Guarded(Page, Handler));
+  return timer;
 }
 
 // The pages' digit-only edits: '0' to '9' and the full stop.

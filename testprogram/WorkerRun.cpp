@@ -32,6 +32,11 @@ void WorkerRun::Release() {
 
 bool WorkerRun::stopRequested() const { return FRunning && FThread && FThread->Terminated(); }
 
+void WorkerRun::ShowRunState(QPushButton* Start, QPushButton* Stop) const {
+  Start->setEnabled(!FRunning);
+  Stop->setEnabled(FRunning && !stopRequested());
+}
+
 void WorkerRun::stop() {
   if (FRunning && FThread) FThread->Terminate();
 }

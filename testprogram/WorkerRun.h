@@ -14,6 +14,7 @@
 #include "testprogram/LongRun.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 
@@ -52,6 +53,9 @@ class WorkerRun {
   bool running() const { return FRunning; }
   // Whether a stop was asked of the run that is on.
   bool stopRequested() const;
+  // A page's start button on while idle, its stop button while the run is
+  // on and no stop was asked.
+  void ShowRunState(QPushButton* Start, QPushButton* Stop) const;
 
   // Makes the next starts fail while creating the thread (tests).
   static void SetStartFailure(bool Fail);

@@ -73,17 +73,13 @@ TfmConnectionTest::TfmConnectionTest(QWidget* parent) : TPage(parent) {
   testGrid->setColumnStretch(3, 1);
   layout->addStretch(1);
 
-  Timer = new QTimer(this);
-  Timer->setObjectName("Timer");
-  Timer->setInterval(300);
-  connect(Timer, &QTimer::timeout, this, qt::Guarded(this, &TfmConnectionTest::TimerTimer));
+  Timer = NewTimer(this, 300, &TfmConnectionTest::TimerTimer);
 }
 
 TfmConnectionTest::~TfmConnectionTest() = default;
 
 void TfmConnectionTest::AfterEnableButtons() {
-  btnStart->setEnabled(!FRun.running());
-  btnStop->setEnabled(FRun.running() && !FRun.stopRequested());
+  FRun.ShowRunState(btnStart, btnStop);
 }
 
 void TfmConnectionTest::btnStartClick() {

@@ -44,10 +44,7 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget* parent) : TPage(parent) {
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(5, 1);
 
-  Timer = new QTimer(this);
-  Timer->setObjectName("Timer");
-  Timer->setInterval(300);
-  connect(Timer, &QTimer::timeout, this, qt::Guarded(this, &TfmFirmwareUpdate::TimerTimer));
+  Timer = NewTimer(this, 300, &TfmFirmwareUpdate::TimerTimer);
 }
 
 void TfmFirmwareUpdate::btnOpenFileClick() {

@@ -106,10 +106,7 @@ TfmReadDump::TfmReadDump(QWidget* parent) : TPage(parent) {
   progress->addWidget(ProgressBar, 1);
   progress->addWidget(lblCount);
 
-  Timer = new QTimer(this);
-  Timer->setObjectName("Timer");
-  Timer->setInterval(500);
-  connect(Timer, &QTimer::timeout, this, qt::Guarded(this, &TfmReadDump::UpdateProgress));
+  Timer = NewTimer(this, 500, &TfmReadDump::UpdateProgress);
 }
 
 TfmReadDump::~TfmReadDump() = default;

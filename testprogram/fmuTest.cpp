@@ -59,17 +59,13 @@ TfmTest::TfmTest(QWidget* parent) : TPage(parent) {
   grid->setColumnStretch(3, 1);
   layout->addStretch(1);
 
-  Timer = new QTimer(this);
-  Timer->setObjectName("Timer");
-  Timer->setInterval(300);
-  connect(Timer, &QTimer::timeout, this, qt::Guarded(this, &TfmTest::TimerTimer));
+  Timer = NewTimer(this, 300, &TfmTest::TimerTimer);
 }
 
 TfmTest::~TfmTest() = default;
 
 void TfmTest::AfterEnableButtons() {
-  btnStart->setEnabled(!FRun.running());
-  btnStop->setEnabled(FRun.running() && !FRun.stopRequested());
+  FRun.ShowRunState(btnStart, btnStop);
 }
 
 void TfmTest::btnStartClick() {

@@ -51,6 +51,17 @@ class EndToEnd : public ::testing::Test {
     ASSERT_TRUE(b->isEnabled()) << name;
     b->click();
   }
+  // Registers the fiscal storage of the driver's register straight through
+  // the driver, so that shifts and receipts can run.
+  static void Register() {
+    const auto d = Driver();
+    ASSERT_EQ(d->ReadSerialNumber(), 0);
+    d->set_INN(u"500100732259");
+    d->set_KKTRegistrationNumber(GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), RnmFill::KeepLonger));
+    d->set_TaxType(1 | 2 | 4 | 8 | 16 | 32);
+    d->set_WorkMode(0);
+    ASSERT_EQ(d->FNBuildRegistrationReport(), 0) << ToUtf8(d->ResultCodeDescription());
+  }
   // The printed tape of a register of the default world ("com1", "net1"...).
   std::string Tape(const char* device = "com1") const {
     QFile f(stateDir.path() + "/tape-" + device + ".txt");

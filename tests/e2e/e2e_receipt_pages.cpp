@@ -24,16 +24,6 @@ class ReceiptPages : public EndToEnd {
     FreeDriver();
     EndToEnd::TearDown();
   }
-  // Registers the storage straight through the driver.
-  static void Register() {
-    const auto d = Driver();
-    ASSERT_EQ(d->ReadSerialNumber(), 0);
-    d->set_INN(u"500100732259");
-    d->set_KKTRegistrationNumber(GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), RnmFill::KeepLonger));
-    d->set_TaxType(1 | 2 | 4 | 8 | 16 | 32);
-    d->set_WorkMode(0);
-    ASSERT_EQ(d->FNBuildRegistrationReport(), 0) << ToUtf8(d->ResultCodeDescription());
-  }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QFile>
 
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -35,17 +36,11 @@ class ServicePages : public EndToEnd {
     FreeDriver();
     EndToEnd::TearDown();
   }
+  // Replaced whole: a run reading the file meanwhile sees the old or the new one.
   void Switches(const std::string& json) {
-    std::ofstream(stateDir.filePath("switches.json").toStdString(), std::ios::trunc) << json;
-  }
-  static void Register() {
-    const auto d = Driver();
-    ASSERT_EQ(d->ReadSerialNumber(), 0);
-    d->set_INN(u"500100732259");
-    d->set_KKTRegistrationNumber(GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), RnmFill::KeepLonger));
-    d->set_TaxType(1);
-    d->set_WorkMode(0);
-    ASSERT_EQ(d->FNBuildRegistrationReport(), 0) << ToUtf8(d->ResultCodeDescription());
+    const std::string file = stateDir.filePath("switches.json").toStdString();
+    std::ofstream(file + ".new", std::ios::trunc) << json;
+    ASSERT_EQ(std::rename((file + ".new").c_str(), file.c_str()), 0);
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
