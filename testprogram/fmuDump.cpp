@@ -37,8 +37,8 @@ TfmDump::TfmDump(QWidget* parent, std::string Dump, TDeviceRec Device)
 
   Grid = new QTableView(this);
   Grid->setObjectName("Grid");
-  FModel = new DumpModel(std::move(Dump), this);
-  Grid->setModel(FModel);
+  // The headers get their sizes before the model, so that half a million
+  // rows are laid out once, as one uniform run.
   Grid->verticalHeader()->hide();  // column 0 carries the offset
   Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   Grid->verticalHeader()->setMinimumSectionSize(1);
@@ -47,6 +47,8 @@ TfmDump::TfmDump(QWidget* parent, std::string Dump, TDeviceRec Device)
   Grid->horizontalHeader()->setMinimumSectionSize(1);
   const int byteWidth = std::max(20, Grid->fontMetrics().horizontalAdvance("DD") + 8);
   Grid->horizontalHeader()->setDefaultSectionSize(byteWidth);
+  FModel = new DumpModel(std::move(Dump), this);
+  Grid->setModel(FModel);
   Grid->setColumnWidth(0, std::max(60, Grid->fontMetrics().horizontalAdvance("DDDDDD") + 8));
   Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout->addWidget(Grid, 1);
