@@ -14,7 +14,9 @@
 #include "tests/supportqt/QtWait.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -188,6 +190,26 @@ TEST_F(ServicePages, AFirmwareFileGoesOntoTheCardAndTheFormatRemovesIt) {
 
   Click(page, "btnFormatSDCard");
   EXPECT_FALSE(QFile::exists(card));
+}
+
+TEST_F(ServicePages, ClosingTheMainWindowDuringAnUploadEndsTheUploadFirst) {
+  auto w = std::make_unique<TfmMain>();
+  w->show();
+  auto* page = w->findChild<TfmSDCard*>();
+  ASSERT_NE(page, nullptr);
+  dialogs.AnswerFileName(WriteFile("fw.bin", 491521 * 4));
+  bool visibleAfterClose = false;
+  QTimer::singleShot(30, w.get(), [&] {
+    w->close();
+    visibleAfterClose = w->isVisible();
+  });
+  Click(page, "btnWriteFirmware");
+  EXPECT_TRUE(visibleAfterClose) << "the window waits for the upload";
+  EXPECT_EQ(errors, QStringList{"Операция отменена"});
+  EXPECT_LT(QFile(stateDir.filePath("sdcard/firmware.bin")).size(), 491521 * 4);
+  EXPECT_EQ(LongRun::Running(), 0);
+  for (int i = 0; i < 10 && w->isVisible(); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(w->isVisible()) << "then it closes";
 }
 
 TEST_F(ServicePages, AnXmodemUpdateRunsToItsEndAfterTheWarningsOrIsCancelled) {
