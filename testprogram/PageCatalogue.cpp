@@ -20,6 +20,7 @@
 #include "testprogram/fmuSDCard.h"
 #include "testprogram/fmuTest.h"
 #include "testprogram/fmuTestEncoding.h"
+#include "testprogram/receipts/fmuCashControl.h"
 #include "testprogram/receipts/fmuCashCore.h"
 #include "testprogram/receipts/fmuCashDrawer.h"
 #include "testprogram/receipts/fmuCashTotalizer.h"
@@ -118,7 +119,7 @@ const TCataloguePage kPages[] = {
     {11, "TfmLogicDevice", u"ЛУ", nullptr},
     {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},
     {11, "TfmPrintServer", u"Сервер печати", &CreatePage<TfmPrintServer>},
-    {11, "TfmCashControl", u"CashControl", nullptr},
+    {11, "TfmCashControl", u"CashControl", &CreatePage<TfmCashControl>},
     {11, "TfmPresenter", u"Презентер", &CreatePage<TfmPresenter>},
     {11, "TfmIBMPrinter", u"Принтер IBM", &CreatePage<TfmIBMPrinter>},
     {11, "TfmCommand", u"Команда", &CreatePage<TfmCommand>},
