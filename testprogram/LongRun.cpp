@@ -72,7 +72,9 @@ void TDriverLease::CheckFree() {
   throw EAbort();
 }
 
-LongRun::LongRun(QWidget* Page, bool& StopFlag) : FStopFlag(StopFlag), FLease(Page), FOuter(InnermostRun()) {
+LongRun::LongRun(QWidget* Page, bool& StopFlag) : LongRun(Page, StopFlag, TSharedDriver{}) { FLease.emplace(Page); }
+
+LongRun::LongRun(QWidget*, bool& StopFlag, TSharedDriver) : FStopFlag(StopFlag), FOuter(InnermostRun()) {
   FStopFlag = false;
   InnermostRun() = this;
   ++RunCount();

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace velmor {
 
@@ -42,6 +43,11 @@ class LongRun {
   // Starts a run of Page, whose StopFlag it clears and watches; takes the
   // driver lease for its lifetime. Enter the page's bracket first.
   LongRun(QWidget* Page, bool& StopFlag);
+  // A run that leaves the driver to other requests between its steps: a
+  // test of the driver's own port lock, which other programs share anyway.
+  // It is stopped and waited for as any run.
+  struct TSharedDriver {};
+  LongRun(QWidget* Page, bool& StopFlag, TSharedDriver);
   ~LongRun();
   LongRun(const LongRun&) = delete;
   LongRun& operator=(const LongRun&) = delete;
@@ -73,7 +79,7 @@ class LongRun {
 
  private:
   bool& FStopFlag;
-  TDriverLease FLease;
+  std::optional<TDriverLease> FLease;
   QElapsedTimer FTurn;
   LongRun* FOuter;
 };

@@ -28,6 +28,7 @@
 #include "testprogram/receipts/fmuIBMPrinter.h"
 #include "testprogram/receipts/fmuPresenter.h"
 #include "testprogram/receipts/fmuPrintServer.h"
+#include "testprogram/receipts/fmuPrintTest.h"
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuReports.h"
 #include "testprogram/receipts/fmuTallix.h"
@@ -82,7 +83,7 @@ const TCataloguePage kPages[] = {
     {6, "TfmPrintAttribute", u"Реквизиты", nullptr},
     {6, "TfmPrintBuffer", u"Буфер", nullptr},
     {6, "TfmPrintOperations", u"Операции", nullptr},
-    {6, "TfmPrintTest", u"Тесты", nullptr},
+    {6, "TfmPrintTest", u"Тесты", &CreatePage<TfmPrintTest>},
     {6, "TfmTestEncoding", u"Кодировки", &CreatePage<TfmTestEncoding>},
     {7, "TfmPrintImage", u"Изображение", nullptr},
     {7, "TfmPrintImage2", u"Изображение из файла", nullptr},
