@@ -1,7 +1,9 @@
 #include "common/untUtil.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <system_error>
 
 #include "common/BinUtils.h"
@@ -111,9 +113,16 @@ uint8_t EncodeTCPPort(uint16_t Port) { return static_cast<uint8_t>(((Port >> 12)
 uint16_t DecodeTCPPort(uint8_t Code) { return static_cast<uint16_t>(((Code & 0xF0) << 8) | 0x30 | (Code & 0x0F)); }
 
 uint8_t Char866To1251(uint8_t C) {
-  if (C < 0x80) return C;
-  std::optional<uint8_t> B = Cp1251::CharToByte(Cp866::ByteToChar(C));
-  return B ? *B : static_cast<uint8_t>('?');
+  // One table for all bytes: received text is converted a byte at a time.
+  static const std::array<uint8_t, 256> kTable = [] {
+    std::array<uint8_t, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+      const std::optional<uint8_t> to = Cp1251::CharToByte(Cp866::ByteToChar(static_cast<uint8_t>(b)));
+      t[b] = b < 0x80 ? static_cast<uint8_t>(b) : to ? *to : static_cast<uint8_t>('?');
+    }
+    return t;
+  }();
+  return kTable[C];
 }
 
 std::string Str866To1251(std::string_view S) {

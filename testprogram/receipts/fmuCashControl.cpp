@@ -52,26 +52,31 @@ qint64 CashControlLineCount(QStringView Text) {
   return lines + (open ? 1 : 0);
 }
 
-QString CashControlDisplayText(QStringView Text, bool& PendingCR) {
+QString CashControlDisplay::Text(QStringView Text) {
   QString out;
-  out.reserve(Text.size());
+  out.reserve(Text.size() + Text.size() / kLineLimit);
   qsizetype i = 0;
-  if (PendingCR && !Text.isEmpty() && Text[0] == u'\n') i = 1;
-  if (!Text.isEmpty()) PendingCR = false;
+  if (FPendingCR && !Text.isEmpty() && Text[0] == u'\n') i = 1;
+  if (!Text.isEmpty()) FPendingCR = false;
   for (; i < Text.size(); ++i) {
     const QChar c = Text[i];
-    if (c == u'\r') {
+    if (c == u'\r' || c == u'\n') {
       out += u'\n';
-      if (i + 1 < Text.size()) {
-        if (Text[i + 1] == u'\n') ++i;
-      } else {
-        PendingCR = true;
+      FColumn = 0;
+      if (c == u'\r') {
+        if (i + 1 == Text.size())
+          FPendingCR = true;
+        else if (Text[i + 1] == u'\n')
+          ++i;
       }
-    } else if (c == u'\0') {
-      out += QChar(kNulSign);
-    } else {
-      out += c;
+      continue;
     }
+    if (FColumn == kLineLimit) {
+      out += u'\n';
+      FColumn = 0;
+    }
+    out += c == u'\0' ? QChar(kNulSign) : c;
+    ++FColumn;
   }
   return out;
 }
@@ -288,7 +293,8 @@ void TfmCashControl::btnClosePortClick() {
 void TfmCashControl::btnClearClick() {
   FText.clear();
   FPending.clear();
-  FPendingCR = false;
+  FMemoBehind = false;
+  FDisplay.Reset();
   Memo->clear();
 }
 
@@ -296,50 +302,58 @@ void TfmCashControl::btnSaveDataClick() {
   const QString name = qt::GetSaveFileName(this, QString(), QStringLiteral("CashControl"),
                                            Res(u"Текстовый файл") + QStringLiteral(" (*.txt)"), QStringLiteral("txt"));
   if (name.isEmpty()) return;
-  SaveTextToFile(name.toStdString(), (FText + FPending).toStdU16String());
+  SaveTextToFile(name.toStdString(), FText.toStdU16String());
 }
 
 void TfmCashControl::ServerData(const QByteArray& Data) {
   const QString text = GetLineData(Data);
   FLineCount += CashControlLineCount(text);
   if (chbShowData->isChecked()) {
+    FText += text;
+    if (FText.size() > kMaxText) FText.remove(0, FText.size() - kMaxText);
     FPending += text;
     // Only the newest text is ever shown.
-    if (FPending.size() > kMaxText) FPending.remove(0, FPending.size() - kMaxText);
+    if (FPending.size() > kMaxText) {
+      FPending.remove(0, FPending.size() - kMaxText);
+      FMemoBehind = true;
+    }
   }
-  if (!FShowQueued) {
-    FShowQueued = true;
-    QMetaObject::invokeMethod(this, &TfmCashControl::ShowPending, Qt::QueuedConnection);
-  }
+  QueueShow();
+}
+
+void TfmCashControl::QueueShow() {
+  if (FShowQueued) return;
+  FShowQueued = true;
+  QMetaObject::invokeMethod(this, &TfmCashControl::ShowPending, Qt::QueuedConnection);
 }
 
 void TfmCashControl::ShowPending() {
   FShowQueued = false;
   lblLineCount->setText(QString::number(FLineCount));
   if (FPending.isEmpty()) return;
-  QString pending;
-  pending.swap(FPending);
-  FText += pending;
-  if (FText.size() > kMaxText) FText.remove(0, FText.size() - kMaxText);
+  if (FMemoBehind) {
+    // What it showed last is no longer followed by what waits.
+    FMemoBehind = false;
+    FDisplay.Reset();
+    Memo->clear();
+  }
+  const QString chunk = FPending.left(kShowChunk);
+  FPending.remove(0, chunk.size());
 
   QScrollBar* bar = Memo->verticalScrollBar();
   const bool atEnd = bar->value() == bar->maximum();
-  const QString shown = CashControlDisplayText(pending, FPendingCR);
-  if (shown.size() >= kMaxText) {
-    Memo->setPlainText(shown.right(kMaxText));
-  } else {
-    QTextCursor cursor(Memo->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown);
-    // The document counts a last paragraph end of its own.
-    const qsizetype excess = Memo->document()->characterCount() - 1 - kMaxText;
-    if (excess > 0) {
-      cursor.movePosition(QTextCursor::Start);
-      cursor.setPosition(static_cast<int>(excess), QTextCursor::KeepAnchor);
-      cursor.removeSelectedText();
-    }
+  QTextCursor cursor(Memo->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(FDisplay.Text(chunk));
+  // The document counts a last paragraph end of its own.
+  const qsizetype excess = Memo->document()->characterCount() - 1 - kMaxText;
+  if (excess > 0) {
+    cursor.movePosition(QTextCursor::Start);
+    cursor.setPosition(static_cast<int>(excess), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
   }
   if (atEnd) bar->setValue(bar->maximum());
+  if (!FPending.isEmpty()) QueueShow();
 }
 
 }  // namespace velmor

@@ -39,10 +39,22 @@ QString CashControlText(const QByteArray& Data, bool CP866);
 // The lines of received text: CR, LF or CR LF end a line and a last piece
 // without a line end counts as one.
 qint64 CashControlLineCount(QStringView Text);
-// The text as the memo shows it: NUL as a visible sign, every line end a
-// line feed. PendingCR carries a CR that ended the previous arrival, so the
-// LF that follows it in the next one makes no second line.
-QString CashControlDisplayText(QStringView Text, bool& PendingCR);
+// The text as the memo shows it, arrival after arrival: NUL as a visible
+// sign, every line end a line feed, and a line longer than kLineLimit
+// characters going on in the next memo line (a long line costs the memo
+// time in proportion to its length at every change). A CR that ended the
+// previous arrival makes the LF that begins the next one no second line.
+class CashControlDisplay {
+ public:
+  static constexpr qsizetype kLineLimit = 256;
+  QString Text(QStringView Text);
+  void Reset() { *this = CashControlDisplay(); }
+  bool PendingCR() const { return FPendingCR; }
+
+ private:
+  bool FPendingCR = false;
+  qsizetype FColumn = 0;
+};
 // The port of a port text: a decimal number 0..65535 or a service name of
 // the system for "tcp" or "udp"; anything else raises EConvertError.
 quint16 CashControlPort(const QString& Text, bool Udp);
@@ -98,8 +110,11 @@ class TfmCashControl : public TPage {
   Q_OBJECT
 
  public:
-  // The newest text the page keeps, in characters; older text goes.
+  // The newest text the page keeps and shows, in characters; older text
+  // goes.
   static constexpr qsizetype kMaxText = 1024 * 1024;
+  // What the memo takes in one pass of the event loop, in characters.
+  static constexpr qsizetype kShowChunk = 16 * 1024;
 
   explicit TfmCashControl(QWidget* parent = nullptr);
 
@@ -128,15 +143,21 @@ class TfmCashControl : public TPage {
 
  private:
   void ServerData(const QByteArray& Data);
-  // Shows in the memo what arrived since the last pass, once per pass.
+  // Shows in the memo what waits for it, once per pass of the event loop
+  // and at most kShowChunk characters a pass.
   void ShowPending();
+  void QueueShow();
 
   CashControlListener FListener;
   qint64 FLineCount = 0;
+  // The newest text received while it was shown: what "Сохранить" writes.
   QString FText;
+  // What the memo has not shown yet, the newest kMaxText characters.
   QString FPending;
+  // Text went from FPending unshown: the memo starts afresh.
+  bool FMemoBehind = false;
   bool FShowQueued = false;
-  bool FPendingCR = false;
+  CashControlDisplay FDisplay;
 };
 
 }  // namespace velmor

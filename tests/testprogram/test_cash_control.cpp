@@ -116,8 +116,7 @@ TEST(CashControlText, LinesAreCountedOnTheDecodedTextAsALineListWouldSplitThem) 
     const QString text = QString::fromLatin1(row.text);
     EXPECT_EQ(CashControlLineCount(text), row.lines);
     // The memo shows the same lines.
-    bool cr = false;
-    const QString shown = CashControlDisplayText(text, cr);
+    const QString shown = CashControlDisplay().Text(text);
     EXPECT_EQ(shown.count(u'\n') + (shown.isEmpty() || shown.endsWith(u'\n') ? 0 : 1), row.lines);
   }
 }
@@ -134,12 +133,19 @@ TEST(CashControlText, CodePage866IsDecodedThroughWindows1251) {
   EXPECT_EQ(CashControlText(QByteArray::fromStdString(all), false).toStdU16String(), Cp1251::ToUnicode(all));
 }
 
-TEST(CashControlText, TheMemoShowsNulAsASignAndOneLineEndForACrLfSplitBetweenArrivals) {
-  bool cr = false;
-  EXPECT_EQ(CashControlDisplayText(QString::fromLatin1("A\0B\r", 4), cr), QString("A") + QChar(0x2400) + "B\n");
-  EXPECT_TRUE(cr);
-  EXPECT_EQ(CashControlDisplayText(u"\nC\r\rD", cr), "C\n\nD");
-  EXPECT_FALSE(cr);
+TEST(CashControlText, TheMemoShowsNulAsASignOneLineEndForACrLfSplitBetweenArrivalsAndBreaksLongLines) {
+  CashControlDisplay display;
+  EXPECT_EQ(display.Text(QString::fromLatin1("A\0B\r", 4)), QString("A") + QChar(0x2400) + "B\n");
+  EXPECT_TRUE(display.PendingCR());
+  EXPECT_EQ(display.Text(u"\nC\r\rD"), "C\n\nD");
+  EXPECT_FALSE(display.PendingCR());
+  // The limit counts across arrivals; a line end at the limit makes no
+  // empty line.
+  const qsizetype limit = CashControlDisplay::kLineLimit;
+  CashControlDisplay lines;
+  EXPECT_EQ(lines.Text(QString(limit - 1, u'x')), QString(limit - 1, u'x'));
+  EXPECT_EQ(lines.Text(u"yz"), "y\nz");
+  EXPECT_EQ(lines.Text(QString(limit - 1, u'w') + "\nv"), QString(limit - 1, u'w') + "\nv");
 }
 
 TEST(CashControlText, APortIsANumberOrAServiceNameElseAConversionError) {
@@ -344,8 +350,9 @@ TEST_F(CashControlPage, FloodsKeepTheNewestMegabyteAndTheWindowTurning) {
   EXPECT_GE(page.LineCount(), kLines) << "every line is counted";
   EXPECT_EQ(Count(), QString::number(page.LineCount()));
   EXPECT_EQ(page.ReceivedText().size(), TfmCashControl::kMaxText);
+  EXPECT_TRUE(WaitUntil([&] { return page.Memo->toPlainText().endsWith(QString::fromLatin1(last).chopped(2) + "\n"); }))
+      << "the memo catches up with the newest text";
   EXPECT_LE(page.Memo->document()->characterCount() - 1, TfmCashControl::kMaxText);
-  EXPECT_TRUE(page.Memo->toPlainText().endsWith(QString::fromLatin1(last).chopped(2) + "\n"));
   EXPECT_GT(beats, 0);
   // Generous for a loaded machine and the sanitizers; a memo rewritten
   // whole at every arrival takes seconds here.
@@ -379,7 +386,9 @@ TEST_F(CashControlPage, AStreamOfNulBytesIsKeptWholeAndShownAsSigns) {
   ASSERT_TRUE(WaitUntil([&] { return page.ReceivedText().size() == 100000; }));
   ::close(fd);
   EXPECT_EQ(page.ReceivedText(), QString(100000, QChar(0)));
-  EXPECT_EQ(page.Memo->toPlainText(), QString(100000, QChar(0x2400)));
+  const QString shown = page.Memo->toPlainText();
+  EXPECT_EQ(QString(shown).remove(u'\n'), QString(100000, QChar(0x2400)));
+  EXPECT_EQ(shown.count(u'\n'), 100000 / CashControlDisplay::kLineLimit) << "long lines go on in the next";
 }
 
 TEST_F(CashControlPage, FiveHundredShortConnectionsLeaveNoClientAndNoDescriptor) {
