@@ -1821,5 +1821,109 @@ Are you sure you want to continue?</translation>
         <source>Смена не закрыта. Продолжить?</source>
         <translation>The shift is not closed. Continue?</translation>
     </message>
+    <message>
+        <source>Протокол:</source>
+        <translation>Protocol:</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Отображать данные</source>
+        <translation>Show data</translation>
+    </message>
+    <message>
+        <source>Кодировка CP866</source>
+        <translation>CP866 encoding</translation>
+    </message>
+    <message>
+        <source>Открыть порт</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>Закрыть порт</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Количество пакетов: </source>
+        <translation>Packets: </translation>
+    </message>
+    <message>
+        <source>Текстовый файл</source>
+        <translation>Text file</translation>
+    </message>
+    <message>
+        <source>"%1" не является номером порта</source>
+        <translation>"%1" is not a port number</translation>
+    </message>
+    <message>
+        <source>Тесты</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Печать с блокировкой</source>
+        <translation>Printing with port lock</translation>
+    </message>
+    <message>
+        <source>Количество повторов:</source>
+        <translation>Passes:</translation>
+    </message>
+    <message>
+        <source>Количество ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>Скорость, команд/c:</source>
+        <translation>Speed, commands/s:</translation>
+    </message>
+    <message>
+        <source>Процент ошибок:</source>
+        <translation>Error rate, %:</translation>
+    </message>
+    <message>
+        <source>Время теста, секунд:</source>
+        <translation>Test time, s:</translation>
+    </message>
+    <message>
+        <source>Время команды, мс.:</source>
+        <translation>Command time, ms:</translation>
+    </message>
+    <message>
+        <source>Остановка при ошибке</source>
+        <translation>Stop on error</translation>
+    </message>
+    <message>
+        <source>Скорость печати</source>
+        <translation>Print speed</translation>
+    </message>
+    <message>
+        <source>Скорость печати, строк/сек:</source>
+        <translation>Print speed, lines/s:</translation>
+    </message>
+    <message>
+        <source>Тест скорости печати</source>
+        <translation>Print speed test</translation>
+    </message>
+    <message>
+        <source>Тест печати шрифтов</source>
+        <translation>Font print test</translation>
+    </message>
+    <message>
+        <source>%1: Строка для печати(ID:%2)</source>
+        <translation>%1: Line to print(ID:%2)</translation>
+    </message>
+    <message>
+        <source>Строка</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
 </context>
 </TS>
