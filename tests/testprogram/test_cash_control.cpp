@@ -385,9 +385,11 @@ TEST_F(CashControlPage, AStreamOfNulBytesIsKeptWholeAndShownAsSigns) {
   ASSERT_TRUE(SendAll(fd, std::string(100000, '\0')));
   ASSERT_TRUE(WaitUntil([&] { return page.ReceivedText().size() == 100000; }));
   ::close(fd);
-  EXPECT_EQ(page.ReceivedText(), QString(100000, QChar(0)));
+  EXPECT_TRUE(page.ReceivedText() == QString(100000, QChar(0)));
+  // The memo takes it in over a few passes.
+  EXPECT_TRUE(WaitUntil([&] { return page.Memo->document()->characterCount() - 1 >= 100000; }));
   const QString shown = page.Memo->toPlainText();
-  EXPECT_EQ(QString(shown).remove(u'\n'), QString(100000, QChar(0x2400)));
+  EXPECT_TRUE(QString(shown).remove(u'\n') == QString(100000, QChar(0x2400)));
   EXPECT_EQ(shown.count(u'\n'), 100000 / CashControlDisplay::kLineLimit) << "long lines go on in the next";
 }
 
