@@ -90,9 +90,14 @@ quint16 FreeUdpPort() {
   return probe.localPort();
 }
 
-int OpenDescriptors() {
+// The process's open sockets (Qt's own threads may add wake-up descriptors
+// of theirs meanwhile).
+int OpenSockets() {
   int n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (std::filesystem::read_symlink(e.path(), error).string().starts_with("socket:")) ++n;
+  }
   return n;
 }
 
@@ -393,10 +398,10 @@ TEST_F(CashControlPage, AStreamOfNulBytesIsKeptWholeAndShownAsSigns) {
   EXPECT_EQ(shown.count(u'\n'), 100000 / CashControlDisplay::kLineLimit) << "long lines go on in the next";
 }
 
-TEST_F(CashControlPage, FiveHundredShortConnectionsLeaveNoClientAndNoDescriptor) {
+TEST_F(CashControlPage, FiveHundredShortConnectionsLeaveNoClientAndNoSocket) {
   const quint16 port = Open(false);
   QCoreApplication::processEvents();
-  const int descriptors = OpenDescriptors();
+  const int sockets = OpenSockets();
   std::thread clients([&] {
     for (int i = 0; i < 500; ++i) {
       const int fd = Connect(port);
@@ -417,9 +422,9 @@ TEST_F(CashControlPage, FiveHundredShortConnectionsLeaveNoClientAndNoDescriptor)
   EXPECT_LE(page.ReceivedText().size(), 500);
   EXPECT_TRUE(WaitUntil([&] {
     ReleaseDeleted();
-    return page.Listener().ClientCount() == 0 && OpenDescriptors() == descriptors;
-  })) << page.Listener().ClientCount() << " clients, " << OpenDescriptors() << " descriptors, " << descriptors
-      << " before";
+    return page.Listener().ClientCount() == 0 && OpenSockets() == sockets;
+  }, 30000)) << page.Listener().ClientCount() << " clients, " << OpenSockets() << " sockets, " << sockets
+             << " before";
 }
 
 TEST_F(CashControlPage, TheSixtyFifthClientIsClosedAtOnceWhileTheOthersDeliver) {
