@@ -375,6 +375,7 @@ int32_t Control::RunOperationOnce(int opIndex) {
   const std::string name(Info(static_cast<Op>(opIndex)).name);
   std::string request, answer;
   std::u16string extra;
+  secretBytes.clear();
   int code;
   std::u16string notice;
   int64_t latencyMs = 0;
@@ -417,7 +418,11 @@ int32_t Control::RunOperationOnce(int opIndex) {
   if (!notice.empty()) text += u" (" + notice + u")";
   Set(P::ResultCode, code);
   SetStr(P::ResultCodeDescription, std::move(text));
-  SetStr(P::ECRInput, velmor::FromUtf8(velmor::BinUtils::StrToHex(request)));
+  std::u16string input = velmor::FromUtf8(velmor::BinUtils::StrToHex(request));
+  // Each byte is two digits and a blank: a masked frame keeps its length.
+  for (const auto& [from, count] : secretBytes)
+    for (size_t i = from; i < from + count && 3 * i + 1 < input.size(); ++i) input[3 * i] = input[3 * i + 1] = u'*';
+  SetStr(P::ECRInput, std::move(input));
   SetStr(P::ECROutput, velmor::FromUtf8(velmor::BinUtils::StrToHex(answer)));
   SetBool(P::Connected, connected);
   return code;

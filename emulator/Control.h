@@ -67,6 +67,9 @@ class Control {
     int64_t netStamp = 0; // the register's netRestartAt then
     uint64_t epoch = 0;   // the register's linkEpoch then
   } link;
+  // Byte ranges (first, count) of the last request frame that hold a secret:
+  // ECRInput shows each of their bytes as "**".
+  std::vector<std::pair<size_t, size_t>> secretBytes;
   // Which of ValueOfFieldString / ValueOfFieldInteger was written last.
   bool fieldStringWrittenLast = false;
   // The next receipt closed is sent electronically, not printed (set by the

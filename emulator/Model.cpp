@@ -145,7 +145,9 @@ std::vector<TableDef> BuildTables(const Profile& p) {
   }
   t.push_back(Table(17, u"Региональные настройки", 1, 66,
                     {{3, Int(u"Режим ФФД", 1, 0, 2)},
+                     {12, Int(u"Печать реквизитов", 4, 0, 0xFFFFFFFFLL)},
                      {17, Int(u"Версия ФФД", 1, 0, 4, p.hasFN ? 4 : 0)},
+                     {28, Int(u"Минимизация ЭФ", 4, 0, 0xFFFFFFFFLL)},
                      {66, Int(u"Часовой пояс", 1, 1, 11, 1)}}));
   if (p.fnTable) {
     t.push_back(Table(p.fnTable, u"Фискальный накопитель", 1, 22,

@@ -33,6 +33,9 @@ struct Ctx {
   std::string reqData;  // parameters after the command byte (and password)
   std::string ansData;  // answer bytes after the command and result bytes
   std::u16string extra; // detail appended to the result text
+  // Byte ranges of reqData (first, count) that hold a secret: the frame
+  // shows them masked (Control::secretBytes).
+  std::vector<std::pair<size_t, size_t>> secret;
 };
 
 inline std::u16string U(std::string_view s) { return velmor::FromUtf8(s); }
@@ -104,5 +107,18 @@ uint8_t DumpByte(uint32_t seed, int64_t offset);
 // status properties are read.
 int PortNumberOf(const Device& d);
 void ShowFirmwareUpdate(Control& c);
+// Prints lines as the text printing operations do (kept in an open receipt).
+int PrintTextLines(Ctx& x, std::vector<std::u16string> lines);
+// Runs the hooks that follow a field's change.
+void AfterTableWrite(Ctx& x, int table, int row, int field);
+// Strict hex text: pairs of hex digits, blanks between bytes allowed.
+bool ParseHex(std::u16string_view text, std::string& out);
+// Appends a secret to reqData: the frame carries it, shown masked.
+inline void AddSecret(Ctx& x, const std::string& bytes) {
+  x.secret.emplace_back(x.reqData.size(), bytes.size());
+  x.reqData += bytes;
+}
+// Zeroes the money and operation registers.
+void ZeroRegisters(Device& d);
 
 }  // namespace velmor::emu

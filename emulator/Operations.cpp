@@ -358,7 +358,10 @@ int ResetECR(Ctx& x) {
 
 int RebootKKT(Ctx& x) {
   x.dev->previousMode = x.dev->Mode();
+  x.dev->pendingDate.reset();
   ++x.dev->linkEpoch;  // every control links again
+  x.c.connected = false;
+  x.c.link.on = false;
   x.w.MarkDirty();
   return rc::Ok;
 }
@@ -516,6 +519,10 @@ int WriteTable(Ctx& x) {
       x.extra = u"длина строки больше " + Num(f->size);
       return rc::BadParams;
     }
+    if (!std::all_of(s.begin(), s.end(), [](char16_t ch) { return velmor::Cp1251::CharToByte(ch).has_value(); })) {
+      x.extra = u"символ вне кодовой страницы Windows-1251";
+      return rc::BadParams;
+    }
     v->s = s;
     x.reqData += velmor::Cp1251::FromUnicode(s);
   } else {
@@ -542,8 +549,7 @@ int WriteTable(Ctx& x) {
     x.reqData += Le(value, f->size);
   }
   x.w.MarkDirty();
-  for (const Hooks& h : AllHooks())
-    if (h.afterWrite) h.afterWrite(x, t->number, row, field);
+  AfterTableWrite(x, t->number, row, field);
   return rc::Ok;
 }
 
@@ -559,6 +565,8 @@ int ResetSettings(Ctx& x) {
   x.dev->ResetTables();
   x.dev->clockOffset = 0;
   x.dev->pendingDate.reset();
+  x.dev->ecrFlags = (x.dev->ecrFlags & ~kPointPositionFlag) | (kDefaultEcrFlags & kPointPositionFlag);
+  ZeroRegisters(*x.dev);
   x.w.MarkDirty();
   return rc::Ok;
 }
@@ -921,7 +929,8 @@ int SetExchangeParam(Ctx& x) {
 
 // ------------------------------------------------------------ raw exchange
 
-// Strict hex text: pairs of hex digits, blanks between bytes allowed.
+}  // namespace
+
 bool ParseHex(std::u16string_view text, std::string& out) {
   out.clear();
   int half = -1;
@@ -947,6 +956,8 @@ bool ParseHex(std::u16string_view text, std::string& out) {
   }
   return half < 0;
 }
+
+namespace {
 
 const std::map<std::string_view, OpDef>& OpTable();
 
@@ -1137,6 +1148,13 @@ int LinkDevice(Ctx& x, bool anyBaud) { return Link(x, anyBaud); }
 
 int PrintLines(Ctx& x, std::vector<u16string> lines) { return Print(x, std::move(lines)); }
 
+int PrintTextLines(Ctx& x, std::vector<u16string> lines) { return PrintText(x, std::move(lines)); }
+
+void AfterTableWrite(Ctx& x, int table, int row, int field) {
+  for (const Hooks& h : AllHooks())
+    if (h.afterWrite) h.afterWrite(x, table, row, field);
+}
+
 uint8_t CommandOf(std::string_view operation) {
   auto it = OpTable().find(operation);
   return it == OpTable().end() ? 0 : it->second.cmd;
@@ -1156,7 +1174,7 @@ int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::strin
   const std::string_view name = Info(static_cast<Op>(opIndex)).name;
   const auto& table = OpTable();
   auto it = table.find(name);
-  Ctx x{c, c.TheWorld(), nullptr, 0, {}, {}, {}};
+  Ctx x{c, c.TheWorld(), nullptr, 0, {}, {}, {}, {}};
   if (it == table.end()) {
     extra = U(name);
     return rc::NotEmulated;
@@ -1199,6 +1217,7 @@ int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::strin
   if (def.cmd && x.dev) {
     request = std::string(1, static_cast<char>(def.cmd));
     if (def.flags & (kOperator | kAdmin)) request += Le(password, 4);
+    for (const auto& [from, count] : x.secret) c.secretBytes.emplace_back(request.size() + from, count);
     request += x.reqData;
     answer = std::string(1, static_cast<char>(def.cmd)) + static_cast<char>(code & 0xFF);
     if (code == rc::Ok) answer += x.ansData;

@@ -423,13 +423,16 @@ bool World::FlushTape(std::string& error, std::vector<std::pair<fs::path, off_t>
 // ------------------------------------------------------------ reading
 
 void World::LoadMeta() {
-  Stmt& q = sql_->Q("SELECT key, value FROM meta WHERE key IN ('fnSequence', 'driverParams', 'registers')");
+  Stmt& q = sql_->Q("SELECT key, value FROM meta WHERE key IN ('fnSequence', 'driverParams', 'registers', 'logicalDevices')");
   while (q.Step() == SQLITE_ROW) {
     const std::string key = q.Text(0);
     if (key == "fnSequence") {
       fnSequence_ = static_cast<int>(q.Int(1));
     } else if (key == "registers") {
       registersApplied_ = q.Text(1);
+    } else if (key == "logicalDevices") {
+      JsonFileRead p = ParseJsonText(q.Text(1));
+      logicalDevices_ = p.status == JsonFileRead::Ok && p.value.is_object() ? std::move(p.value) : json::object();
     } else {
       JsonFileRead p = ParseJsonText(q.Text(1));
       driverParams_ = p.status == JsonFileRead::Ok ? std::move(p.value) : json::object();
@@ -438,6 +441,7 @@ void World::LoadMeta() {
   q.Reset();
   savedFnSequence_ = fnSequence_;
   savedParams_ = driverParams_.dump();
+  savedLogicalDevices_ = logicalDevices_.dump();
   savedRegisters_ = registersApplied_;
 }
 
@@ -531,6 +535,8 @@ World::Core World::CoreOf(const Device& d) {
   c.fmFlags = d.fmFlags;
   c.previousMode = d.previousMode;
   c.sessionOpen = d.sessionOpen;
+  c.scPasswordHash = d.scPasswordHash;
+  c.authKeyPresent = d.authKeyPresent;
   c.receiptOpen = d.receiptOpen;
   c.clockOffset = d.clockOffset;
   c.sessionOpenedAt = d.sessionOpenedAt;
@@ -772,6 +778,12 @@ bool World::WriteChanges(std::string& error) {
       error = sqlite3_errmsg(db);
       return false;
     }
+    const std::string logical = logicalDevices_.dump();
+    if (logical != savedLogicalDevices_ &&
+        !sql_->Q("INSERT OR REPLACE INTO meta(key, value) VALUES('logicalDevices', ?)").Bind(1, logical).Run()) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
     if (registersApplied_ != savedRegisters_ &&
         !sql_->Q("INSERT OR REPLACE INTO meta(key, value) VALUES('registers', ?)").Bind(1, registersApplied_).Run()) {
       error = sqlite3_errmsg(db);
@@ -811,6 +823,7 @@ void World::RememberSaved() {
   if (wroteDevice_) seen_ = seen_ + 1;
   if (dirty_) {
     savedParams_ = driverParams_.dump();
+    savedLogicalDevices_ = logicalDevices_.dump();
     savedFnSequence_ = fnSequence_;
     savedRegisters_ = registersApplied_;
   }

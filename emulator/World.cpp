@@ -94,6 +94,8 @@ json DeviceToJson(const Device& d, bool core) {
   j["ecrFlags"] = d.ecrFlags;
   j["fmFlags"] = d.fmFlags;
   j["previousMode"] = d.previousMode;
+  if (!d.scPasswordHash.empty()) j["scPasswordHash"] = d.scPasswordHash;
+  if (d.authKeyPresent) j["authKeyPresent"] = true;
   json ex = json::object();
   for (const auto& [port, p] : d.exchange)
     ex[std::to_string(port)] = {{"baudRate", p.baudCode}, {"timeout", p.timeout}, {"tcpPort", p.tcpPort}};
@@ -141,6 +143,8 @@ Device DeviceFromJson(const json& j) {
   d.ecrFlags = static_cast<int>(GetInt(j, "ecrFlags", 0, 0, kI32));
   d.fmFlags = static_cast<int>(GetInt(j, "fmFlags", 0, 0, kI32));
   d.previousMode = static_cast<int>(GetInt(j, "previousMode", 0, 0, 255));
+  d.scPasswordHash = GetString(j, "scPasswordHash", std::string(), 200);
+  d.authKeyPresent = GetBool(j, "authKeyPresent", false);
   d.hardwareId = GetString(j, "hardwareId", std::string(), 512);
   d.netRestartAt = GetInt(j, "netRestartAt", 0, 0, kMsCenturies);
   d.ofdSendFrom = GetInt(j, "ofdSendFrom", 0, 0, kMsCenturies);
@@ -195,10 +199,6 @@ Device DeviceFromJson(const json& j) {
 namespace {
 
 }  // namespace
-
-// Default flags: both rolls present, paper under the sensors, levers down,
-// two decimals in prices.
-constexpr int kDefaultEcrFlags = (1 << 0) | (1 << 1) | (1 << 4) | (1 << 6) | (1 << 7) | (1 << 8) | (1 << 9);
 
 Device MakeDevice(std::string name, std::string profile, std::u16string serial) {
   Device d;

@@ -35,6 +35,11 @@ struct ExchangeParam {
   bool operator==(const ExchangeParam&) const = default;
 };
 
+// The flags a register leaves the factory with: both rolls present, paper
+// under the sensors, levers down, two decimals in prices (kPointPositionFlag).
+inline constexpr int kPointPositionFlag = 1 << 4;
+inline constexpr int kDefaultEcrFlags = (1 << 0) | (1 << 1) | kPointPositionFlag | (1 << 6) | (1 << 7) | (1 << 8) | (1 << 9);
+
 struct Device {
   std::string name;  // "com1", "net1"...
   std::string profileKey;
@@ -60,6 +65,11 @@ struct Device {
   int fmFlags = 0;
   int previousMode = 0;
   int lastPrintResult = 0;
+  // The service centre's password as a salted digest ("salt:digest" in hex;
+  // empty for the factory password), and whether an authorisation key is
+  // written. Neither secret itself is kept.
+  std::string scPasswordHash;
+  bool authKeyPresent = false;
   std::map<int, ExchangeParam> exchange;  // by interface number
   std::map<int, std::vector<std::vector<FieldValue>>> tables;
   FiscalState fiscal;  // archive, registrations, receipt and registers
@@ -175,6 +185,8 @@ class World {
 
   // Saved driver settings (SaveParams), applied to new controls.
   nlohmann::json& DriverParams() { return driverParams_; }
+  // The logical devices, as emulator/LogicalDevices.cpp keeps them.
+  nlohmann::json& LogicalDevices() { return logicalDevices_; }
 
   // The switches file as last read (an empty object when there is none).
   const nlohmann::json& Switches() const { return switchFile_; }
@@ -197,6 +209,8 @@ class World {
     int connectionType = 0, comNumber = 0, baudCode = 0, tcpPort = 0, fnLifeState = 0, sessionNumber = 0;
     int documentNumber = 0, ecrFlags = 0, fmFlags = 0, previousMode = 0;
     bool sessionOpen = false, receiptOpen = false;
+    std::string scPasswordHash;
+    bool authKeyPresent = false;
     int64_t clockOffset = 0, sessionOpenedAt = 0, netRestartAt = 0, ofdSendFrom = 0;
     std::optional<int> pendingDate;
     std::map<int, ExchangeParam> exchange;
@@ -285,6 +299,8 @@ class World {
   bool touchedAll_ = true;
   std::map<std::string, uint64_t> savedLocks_;
   std::string savedParams_;
+  nlohmann::json logicalDevices_ = nlohmann::json::object();
+  std::string savedLogicalDevices_ = "{}";
   std::string registersApplied_;  // the registers file as last applied
   std::string savedRegisters_;
   int savedFnSequence_ = 0;

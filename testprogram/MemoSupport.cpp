@@ -19,6 +19,14 @@ QStringList memoLines(const QPlainTextEdit& Memo) {
   return lines;
 }
 
+QString memoText(const QPlainTextEdit& Memo) {
+  QStringList lines;
+  const QTextDocument* doc = Memo.document();
+  for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
+  // A line break typed inside a paragraph (Shift+Enter) is a line break too.
+  return lines.join(QStringLiteral("\r\n")).replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+}
+
 namespace {
 
 // Watches one memo: remembers the last insertion and, once the memo has

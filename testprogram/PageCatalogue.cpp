@@ -9,17 +9,28 @@
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuRNM.h"
+#include "testprogram/fmuAuthKey.h"
 #include "testprogram/fmuCommand.h"
 #include "testprogram/fmuConnection.h"
 #include "testprogram/fmuConnectionTest.h"
+#include "testprogram/fmuDateTime.h"
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFirmwareUpdate.h"
 #include "testprogram/fmuFullStatus.h"
+#include "testprogram/fmuLoader.h"
+#include "testprogram/fmuLogicDevice.h"
+#include "testprogram/fmuMinimizeEF.h"
+#include "testprogram/fmuPrintAttribute.h"
+#include "testprogram/fmuPrintCheckAttributeParams.h"
 #include "testprogram/fmuReadDump.h"
+#include "testprogram/fmuReboot.h"
+#include "testprogram/fmuResetSettings.h"
 #include "testprogram/fmuSDCard.h"
+#include "testprogram/fmuTable.h"
 #include "testprogram/fmuTest.h"
 #include "testprogram/fmuTestEncoding.h"
+#include "testprogram/fmuWriteSerial.h"
 #include "testprogram/receipts/fmuCashControl.h"
 #include "testprogram/receipts/fmuCashCore.h"
 #include "testprogram/receipts/fmuCashDrawer.h"
@@ -80,7 +91,7 @@ const TCataloguePage kPages[] = {
     {5, "TfmReports", u"Отчеты", &CreatePage<TfmReports>},
     {6, "TfmPrintText", u"Текст", nullptr},
     {6, "TfmPrintHeader", u"Клише", nullptr},
-    {6, "TfmPrintAttribute", u"Реквизиты", nullptr},
+    {6, "TfmPrintAttribute", u"Реквизиты", &CreatePage<TfmPrintAttribute>},
     {6, "TfmPrintBuffer", u"Буфер", nullptr},
     {6, "TfmPrintOperations", u"Операции", nullptr},
     {6, "TfmPrintTest", u"Тесты", &CreatePage<TfmPrintTest>},
@@ -92,32 +103,32 @@ const TCataloguePage kPages[] = {
     {7, "TfmPrintLine", u"Линия", nullptr},
     {7, "Tfm2DBarcode", u"2D штрихкод", nullptr},
     {7, "TfmPDF417", u"PDF417", nullptr},
-    {8, "TfmTable", u"Таблицы", nullptr},
+    {8, "TfmTable", u"Таблицы", &CreatePage<TfmTable>},
     {8, "TfmTotalizers", u"Регистры", &CreatePage<TfmTotalizers>},
     {8, "TfmCashTotalizer", u"Денежные регистры", &CreatePage<TfmCashTotalizer>},
     {8, "TfmWorkTotalizer", u"Операционные регистры", &CreatePage<TfmWorkTotalizer>},
     {8, "TfmFont", u"Шрифты", &CreatePage<TfmFont>},
     {8, "TfmWares", u"Товары", &CreatePage<TfmWares>},
-    {8, "TfmLoader", u"Загрузчик", nullptr},
+    {8, "TfmLoader", u"Загрузчик", &CreatePage<TfmLoader>},
     {8, "TfmNonClearableSumm", u"Необнуляемые суммы", nullptr},
-    {8, "TfmPrintCheckAttributeParams", u"Печать реквизитов", nullptr},
-    {8, "TfmMinimizeEF", u"Минимизация ЭФ", nullptr},
+    {8, "TfmPrintCheckAttributeParams", u"Печать реквизитов", &CreatePage<TfmPrintCheckAttributeParams>},
+    {8, "TfmMinimizeEF", u"Минимизация ЭФ", &CreatePage<TfmMinimizeEF>},
     {9, "TfmFirmwareUpdate", u"Прошивка", &CreatePage<TfmFirmwareUpdate>},
-    {9, "TfmDateTime", u"Дата и время", nullptr},
-    {9, "TfmWriteSerial", u"Программирование", nullptr},
-    {9, "TfmResetSettings", u"Обнуление", nullptr},
+    {9, "TfmDateTime", u"Дата и время", &CreatePage<TfmDateTime>},
+    {9, "TfmWriteSerial", u"Программирование", &CreatePage<TfmWriteSerial>},
+    {9, "TfmResetSettings", u"Обнуление", &CreatePage<TfmResetSettings>},
     {9, "TfmReadDump", u"Дамп", &CreatePage<TfmReadDump>},
     {9, "TfmCashDrawer", u"Денежный ящик", &CreatePage<TfmCashDrawer>},
     {9, "TfmSDCard", u"SD-карта", &CreatePage<TfmSDCard>},
     {9, "TfmTaxOfficer", u"НИ", nullptr},
     {9, "TfmTaxOfficer2", u"НИ 2", nullptr},
-    {9, "TfmAuthKey", u"Авторизация", nullptr},
-    {9, "TfmReboot", u"Перезагрузка", nullptr},
+    {9, "TfmAuthKey", u"Авторизация", &CreatePage<TfmAuthKey>},
+    {9, "TfmReboot", u"Перезагрузка", &CreatePage<TfmReboot>},
     {10, "TfmDB", u"БД чеков", nullptr},
     {10, "TfmDBSession", u"Контрольная лента", nullptr},
     {11, "TfmExtendedService", u"Расширенное", nullptr},
     {11, "TfmConnectionTest", u"Проверка связи", &CreatePage<TfmConnectionTest>},
-    {11, "TfmLogicDevice", u"ЛУ", nullptr},
+    {11, "TfmLogicDevice", u"ЛУ", &CreatePage<TfmLogicDevice>},
     {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},
     {11, "TfmPrintServer", u"Сервер печати", &CreatePage<TfmPrintServer>},
     {11, "TfmCashControl", u"CashControl", &CreatePage<TfmCashControl>},
