@@ -1925,5 +1925,449 @@ Are you sure you want to continue?</translation>
         <source>Шрифт</source>
         <translation>Font</translation>
     </message>
+    <message>
+        <source>(для Белорусского ФР)</source>
+        <translation>(for the Belarusian register)</translation>
+    </message>
+    <message>
+        <source>Авторизация</source>
+        <translation>Authorisation</translation>
+    </message>
+    <message>
+        <source>Версия загрузчика:</source>
+        <translation>Loader version:</translation>
+    </message>
+    <message>
+        <source>Вы уверены?</source>
+        <translation>Are you sure?</translation>
+    </message>
+    <message>
+        <source>Дата и время</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Десятичная точка</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>Добавить ЛУ</source>
+        <translation>Add LD</translation>
+    </message>
+    <message>
+        <source>Зав. номер:</source>
+        <translation>Serial no.:</translation>
+    </message>
+    <message>
+        <source>Загрузить таблицы из файла</source>
+        <translation>Load tables from file</translation>
+    </message>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Loader</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Записать ключ авторизации</source>
+        <translation>Write authorisation key</translation>
+    </message>
+    <message>
+        <source>Записать таблицу</source>
+        <translation>Write table</translation>
+    </message>
+    <message>
+        <source>Значение реквизита:</source>
+        <translation>Attribute value:</translation>
+    </message>
+    <message>
+        <source>Значение:</source>
+        <translation>Value:</translation>
+    </message>
+    <message>
+        <source>Имя файла:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Индекс:</source>
+        <translation>Index:</translation>
+    </message>
+    <message>
+        <source>Инициализировать EEPROM</source>
+        <translation>Initialise EEPROM</translation>
+    </message>
+    <message>
+        <source>Инициализировать таблицы</source>
+        <translation>Initialise tables</translation>
+    </message>
+    <message>
+        <source>Ключ авторизации (HEX, 16 байт):</source>
+        <translation>Authorisation key (HEX, 16 bytes):</translation>
+    </message>
+    <message>
+        <source>Количество ЛУ</source>
+        <translation>LD count</translation>
+    </message>
+    <message>
+        <source>Количество знаков:</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>Количество полей</source>
+        <translation>Field count</translation>
+    </message>
+    <message>
+        <source>Количество рядов</source>
+        <translation>Row count</translation>
+    </message>
+    <message>
+        <source>Компьютер:</source>
+        <translation>Computer:</translation>
+    </message>
+    <message>
+        <source>ЛУ</source>
+        <translation>LD</translation>
+    </message>
+    <message>
+        <source>Макс. значение</source>
+        <translation>Max. value</translation>
+    </message>
+    <message>
+        <source>Мин. значение</source>
+        <translation>Min. value</translation>
+    </message>
+    <message>
+        <source>Название поля</source>
+        <translation>Field name</translation>
+    </message>
+    <message>
+        <source>Название таблицы</source>
+        <translation>Table name</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Новый пароль ЦТО:</source>
+        <translation>New SC password:</translation>
+    </message>
+    <message>
+        <source>Номер поля:</source>
+        <translation>Field number:</translation>
+    </message>
+    <message>
+        <source>Номер реквизита, 0..255:</source>
+        <translation>Attribute number, 0..255:</translation>
+    </message>
+    <message>
+        <source>Номер ряда:</source>
+        <translation>Row number:</translation>
+    </message>
+    <message>
+        <source>Номер таблицы:</source>
+        <translation>Table number:</translation>
+    </message>
+    <message>
+        <source>Номер:</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>Обнуление</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Общее гашение</source>
+        <translation>Total reset</translation>
+    </message>
+    <message>
+        <source>Пароль ЦТО</source>
+        <translation>Service centre password</translation>
+    </message>
+    <message>
+        <source>Пароль ЦТО:</source>
+        <translation>SC password:</translation>
+    </message>
+    <message>
+        <source>Перезагрузить ККТ</source>
+        <translation>Reboot the register</translation>
+    </message>
+    <message>
+        <source>Перезагрузка</source>
+        <translation>Reboot</translation>
+    </message>
+    <message>
+        <source>Перезаписать ключ авторизации</source>
+        <translation>Rewrite authorisation key</translation>
+    </message>
+    <message>
+        <source>Перечислить ЛУ</source>
+        <translation>Enumerate LD</translation>
+    </message>
+    <message>
+        <source>Печать реквизита</source>
+        <translation>Print attribute</translation>
+    </message>
+    <message>
+        <source>Печать реквизитов</source>
+        <translation>Print attributes</translation>
+    </message>
+    <message>
+        <source>Подтвердить дату</source>
+        <translation>Confirm date</translation>
+    </message>
+    <message>
+        <source>Получить активное ЛУ</source>
+        <translation>Get active LD</translation>
+    </message>
+    <message>
+        <source>Получить параметры ЛУ</source>
+        <translation>Get LD parameters</translation>
+    </message>
+    <message>
+        <source>Получить структуру поля</source>
+        <translation>Get field structure</translation>
+    </message>
+    <message>
+        <source>Получить структуру таблицы</source>
+        <translation>Get table structure</translation>
+    </message>
+    <message>
+        <source>Программирование</source>
+        <translation>Programming</translation>
+    </message>
+    <message>
+        <source>Прочитать</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Прочитать версию загрузчика</source>
+        <translation>Read loader version</translation>
+    </message>
+    <message>
+        <source>Прочитать таблицу</source>
+        <translation>Read table</translation>
+    </message>
+    <message>
+        <source>Размер поля</source>
+        <translation>Field size</translation>
+    </message>
+    <message>
+        <source>Редактирование таблиц...</source>
+        <translation>Edit tables...</translation>
+    </message>
+    <message>
+        <source>Реквизиты</source>
+        <translation>Attributes</translation>
+    </message>
+    <message>
+        <source>СOM порт:</source>
+        <translation>COM port:</translation>
+    </message>
+    <message>
+        <source>Сбросить ключ авторизации</source>
+        <translation>Reset authorisation key</translation>
+    </message>
+    <message>
+        <source>Скорость:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>Сохранить таблицы в файл</source>
+        <translation>Save tables to file</translation>
+    </message>
+    <message>
+        <source>Структура поля</source>
+        <translation>Field structure</translation>
+    </message>
+    <message>
+        <source>Таблица 17, поле %1, бит %2 (%3)</source>
+        <translation>Table 17, field %1, bit %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Таймаут:</source>
+        <translation>Timeout:</translation>
+    </message>
+    <message>
+        <source>Текущие дата и время</source>
+        <translation>Current date and time</translation>
+    </message>
+    <message>
+        <source>Технологическое обнуление</source>
+        <translation>Technological reset</translation>
+    </message>
+    <message>
+        <source>Тип поля: строка</source>
+        <translation>Field type: string</translation>
+    </message>
+    <message>
+        <source>Тип поля: число</source>
+        <translation>Field type: number</translation>
+    </message>
+    <message>
+        <source>Удалить ЛУ</source>
+        <translation>Delete LD</translation>
+    </message>
+    <message>
+        <source>Установить активное ЛУ</source>
+        <translation>Set active LD</translation>
+    </message>
+    <message>
+        <source>Установить время</source>
+        <translation>Set time</translation>
+    </message>
+    <message>
+        <source>Установить дату</source>
+        <translation>Set date</translation>
+    </message>
+    <message>
+        <source>Установить параметры ЛУ</source>
+        <translation>Set LD parameters</translation>
+    </message>
+    <message>
+        <source>Установить пароль ЦТО</source>
+        <translation>Set SC password</translation>
+    </message>
+    <message>
+        <source>Установить положение точки</source>
+        <translation>Set point position</translation>
+    </message>
+    <message>
+        <source>Установить текущие дату и время</source>
+        <translation>Set current date and time</translation>
+    </message>
+    <message>
+        <source>Установка нового пароля ЦТО длиной до 8 символов</source>
+        <translation>Sets a new SC password of up to 8 characters</translation>
+    </message>
+    <message>
+        <source>Значение Т17 П28:</source>
+        <translation>Value T17 F28:</translation>
+    </message>
+    <message>
+        <source>Значение Т17 П12:</source>
+        <translation>Value T17 F12:</translation>
+    </message>
+    <message>
+        <source>Минимизация ЭФ</source>
+        <translation>EF minimisation</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1048  "Наименование пользователя"</source>
+        <translation>Do not form tag 1048  "User name"</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1018 "ИНН пользователя"</source>
+        <translation>Do not form tag 1018 "User INN"</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1009 "Адрес расчетов"</source>
+        <translation>Do not form tag 1009 "Settlement address"</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1187 "Место расчетов"</source>
+        <translation>Do not form tag 1187 "Settlement place"</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1200 "Сумма НДС за предмет расчета"</source>
+        <translation>Do not form tag 1200 "VAT amount of the item"</translation>
+    </message>
+    <message>
+        <source>Не формировать автоматически тег 1212 "Признак предмета расчета" (только для ФФД 1.05)</source>
+        <translation>Do not form tag 1212 "Item type" automatically (FFD 1.05 only)</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1199 "Ставка НДС"</source>
+        <translation>Do not form tag 1199 "VAT rate"</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1060 "Адрес сайта ФНС"</source>
+        <translation>Do not form tag 1060 "Tax service website"</translation>
+    </message>
+    <message>
+        <source>Формировать тег 1200 "Сумма НДС за предмет расчета"</source>
+        <translation>Form tag 1200 "VAT amount of the item"</translation>
+    </message>
+    <message>
+        <source>(1048) Наименование пользователя</source>
+        <translation>(1048) User name</translation>
+    </message>
+    <message>
+        <source>(1009) Адрес расчетов</source>
+        <translation>(1009) Settlement address</translation>
+    </message>
+    <message>
+        <source>(1178) Место расчетов</source>
+        <translation>(1178) Settlement place</translation>
+    </message>
+    <message>
+        <source>(1117) Эл. почта отправителя</source>
+        <translation>(1117) Sender e-mail</translation>
+    </message>
+    <message>
+        <source>(1008) Тел. или адр. покупателя</source>
+        <translation>(1008) Buyer phone or address</translation>
+    </message>
+    <message>
+        <source>(1212) Признак предмета расчета</source>
+        <translation>(1212) Item type</translation>
+    </message>
+    <message>
+        <source>(1060) Не печатать сайт ФНС</source>
+        <translation>(1060) Do not print the tax service website</translation>
+    </message>
+    <message>
+        <source>(1102, 1103, 1104, 1105, 1106, 1107) Не печатать налог на весь чек целиком</source>
+        <translation>(1102, 1103, 1104, 1105, 1106, 1107) Do not print the tax of the whole receipt</translation>
+    </message>
+    <message>
+        <source>(1199, 1200) Не печатать ставку и сумму НДС за предмет расчета</source>
+        <translation>(1199, 1200) Do not print the VAT rate and amount of the item</translation>
+    </message>
+    <message>
+        <source>(1227) Не печатать наименование покупателя</source>
+        <translation>(1227) Do not print the buyer name</translation>
+    </message>
+    <message>
+        <source>(1222, 1223, 1005, 1016, 1026, 1044, 1073, 1074, 1075) Не печатать признак и данные агента по предмету расчета</source>
+        <translation>(1222, 1223, 1005, 1016, 1026, 1044, 1073, 1074, 1075) Do not print the agent flag and data of the item</translation>
+    </message>
+    <message>
+        <source>(1224, 1171, 1225, 1226) Не печатать данные и ИНН поставщика</source>
+        <translation>(1224, 1171, 1225, 1226) Do not print the supplier data and INN</translation>
+    </message>
+    <message>
+        <source>(1229) Не печатать акциз</source>
+        <translation>(1229) Do not print the excise</translation>
+    </message>
+    <message>
+        <source>(1230) Не печатать код страны происхождения</source>
+        <translation>(1230) Do not print the country of origin code</translation>
+    </message>
+    <message>
+        <source>(1038, 1042) Печатать номер смены и номер чека в смене</source>
+        <translation>(1038, 1042) Print the shift number and the receipt number in the shift</translation>
+    </message>
+    <message>
+        <source>(2106) Не печатать результат проверки КТ</source>
+        <translation>(2106) Do not print the marking code check result</translation>
+    </message>
+    <message>
+        <source>(1055) Печатать СНО на 6, 7 и 9 форматах чека</source>
+        <translation>(1055) Print the tax system on receipt formats 6, 7 and 9</translation>
+    </message>
+    <message>
+        <source>(1208) (ФФД 1.2) Не печатать меру количества предмета расчета</source>
+        <translation>(1208) (FFD 1.2) Do not print the quantity measure of the item</translation>
+    </message>
+    <message>
+        <source>(1228) (ФФД 1.2) Печатать ИНН покупателя</source>
+        <translation>(1228) (FFD 1.2) Print the buyer INN</translation>
+    </message>
 </context>
 </TS>
