@@ -112,16 +112,19 @@ int TakeDevice(Ctx& x, LogicalDevice& d) {
   return rc::Ok;
 }
 
-// The device of LDNumber, or null with the code set.
-LogicalDevice* Numbered(Ctx& x, std::vector<LogicalDevice>& list, int& code) {
+// Runs Work(list, device) on the device of LDNumber, after LDCount is set;
+// the code for a number the list lacks.
+template <class F>
+int WithNumbered(Ctx& x, F&& Work) {
+  auto list = ReadList(x.w.LogicalDevices());
+  PutCount(x, list);
   const int64_t n = x.c.I(P::LDNumber);
   auto it = std::find_if(list.begin(), list.end(), [&](const LogicalDevice& d) { return d.number == n; });
   if (it == list.end()) {
     x.extra = u"нет логического устройства " + Num(n);
-    code = rc::BadDriverParam;
-    return nullptr;
+    return rc::BadDriverParam;
   }
-  return &*it;
+  return Work(list, *it);
 }
 
 int AddLD(Ctx& x) {
@@ -138,17 +141,14 @@ int AddLD(Ctx& x) {
 }
 
 int DeleteLD(Ctx& x) {
-  auto list = ReadList(x.w.LogicalDevices());
-  PutCount(x, list);
-  int code = rc::Ok;
-  const LogicalDevice* d = Numbered(x, list, code);
-  if (!d) return code;
-  const int64_t number = d->number;
-  std::erase_if(list, [&](const LogicalDevice& o) { return o.number == number; });
-  const int64_t active = ActiveOf(x.w.LogicalDevices());
-  WriteList(x, list, active == number ? 0 : active);
-  PutCount(x, list);
-  return rc::Ok;
+  return WithNumbered(x, [&](std::vector<LogicalDevice>& list, const LogicalDevice& d) {
+    const int64_t number = d.number;
+    std::erase_if(list, [&](const LogicalDevice& o) { return o.number == number; });
+    const int64_t active = ActiveOf(x.w.LogicalDevices());
+    WriteList(x, list, active == number ? 0 : active);
+    PutCount(x, list);
+    return rc::Ok;
+  });
 }
 
 int GetCountLD(Ctx& x) {
@@ -169,45 +169,36 @@ int EnumLD(Ctx& x) {
 }
 
 int GetParamLD(Ctx& x) {
-  auto list = ReadList(x.w.LogicalDevices());
-  PutCount(x, list);
-  int code = rc::Ok;
-  const LogicalDevice* d = Numbered(x, list, code);
-  if (!d) return code;
-  PutDevice(x, *d);
-  return rc::Ok;
+  return WithNumbered(x, [&](std::vector<LogicalDevice>&, const LogicalDevice& d) {
+    PutDevice(x, d);
+    return rc::Ok;
+  });
 }
 
 int SetParamLD(Ctx& x) {
-  auto list = ReadList(x.w.LogicalDevices());
-  PutCount(x, list);
-  int code = rc::Ok;
-  LogicalDevice* d = Numbered(x, list, code);
-  if (!d) return code;
-  LogicalDevice changed = *d;
-  if ((code = TakeDevice(x, changed))) return code;
-  *d = changed;
-  WriteList(x, list, ActiveOf(x.w.LogicalDevices()));
-  return rc::Ok;
+  return WithNumbered(x, [&](std::vector<LogicalDevice>& list, LogicalDevice& d) {
+    LogicalDevice changed = d;
+    if (const int code = TakeDevice(x, changed)) return code;
+    d = changed;
+    WriteList(x, list, ActiveOf(x.w.LogicalDevices()));
+    return rc::Ok;
+  });
 }
 
 int SetActiveLD(Ctx& x) {
-  auto list = ReadList(x.w.LogicalDevices());
-  PutCount(x, list);
-  int code = rc::Ok;
-  const LogicalDevice* d = Numbered(x, list, code);
-  if (!d) return code;
-  PutDevice(x, *d);
-  WriteList(x, list, d->number);
-  // The control connects through the profile from now on: the next
-  // operation links afresh.
-  x.c.Set(P::ComNumber, d->comNumber);
-  x.c.Set(P::BaudRate, d->baudRate);
-  x.c.Set(P::Timeout, d->timeout);
-  x.c.SetStr(P::ComputerName, d->computerName);
-  x.c.connected = false;
-  x.c.link.on = false;
-  return rc::Ok;
+  return WithNumbered(x, [&](std::vector<LogicalDevice>& list, const LogicalDevice& d) {
+    PutDevice(x, d);
+    WriteList(x, list, d.number);
+    // The control connects through the profile from now on: the next
+    // operation links afresh.
+    x.c.Set(P::ComNumber, d.comNumber);
+    x.c.Set(P::BaudRate, d.baudRate);
+    x.c.Set(P::Timeout, d.timeout);
+    x.c.SetStr(P::ComputerName, d.computerName);
+    x.c.connected = false;
+    x.c.link.on = false;
+    return rc::Ok;
+  });
 }
 
 int GetActiveLD(Ctx& x) {

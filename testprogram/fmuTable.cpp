@@ -141,30 +141,22 @@ void TfmTable::btnGetFieldStructClick() {
   ShowReport(FieldReport(FieldInfo(*d)));
 }
 
-void TfmTable::btnReadTableClick() {
-  TButtonBracket bracket(*this);
-  FReport.Clear();
-  const auto d = Driver();
-  d->set_TableNumber(seTableNumber->value());
-  d->set_FieldNumber(seFieldNumber->value());
-  d->set_RowNumber(seRowNumber->value());
-  if (d->ReadTable() != 0) return;
-  const TFieldInfo field = FieldInfo(*d);
-  ShowReport(FieldReport(field));
-  ShowValue(field.IsString);
-}
+void TfmTable::btnReadTableClick() { ReadOrWrite(false); }
 
-void TfmTable::btnWriteTableClick() {
+void TfmTable::btnWriteTableClick() { ReadOrWrite(true); }
+
+void TfmTable::ReadOrWrite(bool Write) {
   TButtonBracket bracket(*this);
   FReport.Clear();
   const auto d = Driver();
   d->set_TableNumber(seTableNumber->value());
   d->set_FieldNumber(seFieldNumber->value());
   d->set_RowNumber(seRowNumber->value());
-  d->set_ValueOfFieldString(U(edtValue->text()));
-  if (d->WriteTable() != 0) return;
+  // The value always travels as text, also for a number.
+  if (Write) d->set_ValueOfFieldString(U(edtValue->text()));
+  if ((Write ? d->WriteTable() : d->ReadTable()) != 0) return;
   const TFieldInfo field = FieldInfo(*d);
-  ShowReport(WriteReport(field));
+  ShowReport(Write ? WriteReport(field) : FieldReport(field));
   ShowValue(field.IsString);
 }
 

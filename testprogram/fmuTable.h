@@ -69,6 +69,8 @@ class TfmTable : public TPage {
   void btnImportTablesClick();
 
  private:
+  // Reads the field, or writes edtValue into it, and reports it.
+  void ReadOrWrite(bool Write);
   void ShowReport(const QStringList& Lines);
   // The field value the driver holds, as the page shows it.
   void ShowValue(bool IsString);
