@@ -273,6 +273,11 @@ TEST_F(LogicDevicePage, ValuesOutsideTheListsLeaveNoSelection) {
     EXPECT_EQ(page.cbBaudRate->currentIndex(), c.baudIndex);
   }
   EXPECT_EQ(page.cbComNumber->itemText(255), "COM256");
+  const QLabel* portLabel = nullptr;
+  for (const QLabel* l : page.findChildren<QLabel*>())
+    if (l->buddy() == page.cbComNumber) portLabel = l;
+  ASSERT_NE(portLabel, nullptr);
+  EXPECT_EQ(portLabel->text(), QString::fromUtf8("\xD0\xA1OM порт:")) << "a Cyrillic С, then the Latin OM";
   EXPECT_TRUE(dialogs.Messages().isEmpty());
   EXPECT_EQ(errors, QStringList());
 
