@@ -2,6 +2,7 @@
 // Any bytes: the register answers 0 or 51 and never anything else; on 51 it
 // names a line and no table changed (the tables saved before and after are
 // the same file).
+#include "common/Utf.h"
 #include "driver/VelmorLib_TLB.h"
 #include "fuzz/EmulatorWorld.h"
 #include "fuzz/FuzzSupport.h"
@@ -16,6 +17,9 @@ namespace {
 
 fuzz::EmulatorWorld World;
 std::unique_ptr<TVelmor> Driver;
+// The tables as last saved: a refused file leaves them so, a taken one may
+// change them.
+std::string Saved;
 
 std::string Path(const char* Name) { return (World.Dir() / Name).string(); }
 
@@ -39,11 +43,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Driver->set_ComNumber(1);
   Driver->set_BaudRate(6);
   fuzz::Check(Driver->Connect() == 0, "the default register answers");
+  Saved = Tables();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  const std::string Before = Tables();
   {
     std::ofstream Out(Path("input.csv"), std::ios::binary | std::ios::trunc);
     Out.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
@@ -53,7 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Check(Result == 0 || Result == 51, "a file is taken or refused with 51");
   if (Result == 51) {
     fuzz::Check(ToUtf8(Driver->ResultCodeDescription()).find("строка ") != std::string::npos, "the line is named");
-    fuzz::Check(Tables() == Before, "a refused file changes nothing");
+    fuzz::Check(Tables() == Saved, "a refused file changes nothing");
+  } else {
+    Saved = Tables();
   }
   return 0;
 }

@@ -2,7 +2,6 @@
 // refuses, the tables saved to a file and loaded back, and the logical
 // devices kept in the world.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 
@@ -144,23 +143,21 @@ TEST_F(TableFiles, ABadLineChangesNothingAndIsNamed) {
 }
 
 TEST_F(TableFiles, ANameThatIsEmptyRelativeOrUnwritableWritesNothing) {
-  const fs::path locked = Dir() / "locked";
-  fs::create_directory(locked);
-  ::chmod(locked.c_str(), 0500);
-  const bool root = ::access(locked.c_str(), W_OK) == 0;
   for (const std::u16string& name : {std::u16string(), std::u16string(u"tables.csv")}) {
     d->set_FileName(name);
     EXPECT_EQ(d->ExportTables(), 51) << Narrow(name);
     EXPECT_EQ(d->ImportTables(), 51) << Narrow(name);
   }
   EXPECT_FALSE(fs::exists("tables.csv"));
-  if (!root) {
-    d->set_FileName(velmor::FromUtf8((locked / "t.csv").string()));
-    EXPECT_NE(d->ExportTables(), 0);
-    EXPECT_GT(d->ResultCodeDescription().size(), 30u) << "the system's reason";
-    EXPECT_TRUE(fs::is_empty(locked));
-  }
-  ::chmod(locked.c_str(), 0700);
+  // A folder that cannot be written to, for any user: a file in place of it.
+  const fs::path notAFolder = Dir() / "plain";
+  WriteFile(notAFolder.string(), "x");
+  const auto before = std::distance(fs::directory_iterator(Dir()), fs::directory_iterator());
+  d->set_FileName(velmor::FromUtf8((notAFolder / "t.csv").string()));
+  EXPECT_EQ(d->ExportTables(), -6);
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("plain/t.csv"), std::string::npos)
+      << Narrow(d->ResultCodeDescription());
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), before) << "no temporary file";
 }
 
 class LogicalDevices : public EmuTest {
