@@ -288,6 +288,8 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
   const P p = static_cast<P>(idx);
   if (p == P::ValueOfFieldString) fieldStringWrittenLast = true;
   if (p == P::ValueOfFieldInteger) fieldStringWrittenLast = false;
+  if (p == P::TagValueBin) tagBinWrittenLast = true;
+  if (p == P::TagValueVLN) tagBinWrittenLast = false;
   switch (p) {
     case P::ConnectionType:
     case P::ComNumber:

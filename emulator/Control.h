@@ -72,6 +72,8 @@ class Control {
   std::vector<std::pair<size_t, size_t>> secretBytes;
   // Which of ValueOfFieldString / ValueOfFieldInteger was written last.
   bool fieldStringWrittenLast = false;
+  // Which of TagValueBin / TagValueVLN was written last.
+  bool tagBinWrittenLast = false;
   // The next receipt closed is sent electronically, not printed (set by the
   // 1C-interface control around its closing call).
   bool electronicReceipt = false;

@@ -81,30 +81,27 @@ constexpr size_t kMaxValue = 0xFFFF;
 
 bool Fits(const FiscalTag& t) { return tlv::EncodeValue(t).size() <= kMaxValue; }
 
-// The tag of the properties TagNumber, TagType and TagValueInt or
-// TagValueStr.
+// The tag of the properties TagNumber, TagType and the value property of
+// that type; a type 8 tag may take the open composite of its number.
 int ReadTag(Ctx& x, FiscalTag& t) {
-  t.number = x.c.I(P::TagNumber);
-  t.type = x.c.I(P::TagType);
-  x.reqData = Le(t.number, 2);
-  if (t.number < 1 || t.number > 0xFFFF) {
-    x.extra = u"TagNumber " + Num(t.number);
+  tlv::TagValues v;
+  v.number = x.c.I(P::TagNumber);
+  v.type = x.c.I(P::TagType);
+  x.reqData = Le(v.number, 2);
+  if (v.number < 1 || v.number > 0xFFFF) {
+    x.extra = u"TagNumber " + Num(v.number);
     return code::FNBadValue;
   }
-  if (t.type < 0 || t.type > 255) {
-    x.extra = u"TagType " + Num(t.type);
-    return code::FNBadValue;
-  }
-  if (t.type == tlv::String) {
-    t.text = x.c.S(P::TagValueStr);
-  } else if (t.type == tlv::Byte) {
-    t.intValue = x.c.I(P::TagValueInt) & 0xFF;
-  } else {
-    t.intValue = x.c.I(P::TagValueInt);
-    t.text = x.c.S(P::TagValueStr);
-  }
-  if (!Fits(t)) {
-    x.extra = u"длина значения тега " + Num(t.number);
+  v.intValue = x.c.I(P::TagValueInt);
+  v.str = x.c.S(P::TagValueStr);
+  v.vln = x.c.S(P::TagValueVLN);
+  v.bin = x.c.S(P::TagValueBin);
+  v.binWrittenLast = x.c.tagBinWrittenLast;
+  v.dateTime = x.c.D(P::TagValueDateTime);
+  v.fvln = x.c.D(P::TagValueFVLND);
+  std::u16string error;
+  if (!tlv::FromValues(v, &x.dev->fiscal.composite, t, error)) {
+    x.extra = std::move(error);
     return code::FNBadValue;
   }
   return rc::Ok;
@@ -222,6 +219,20 @@ int FNSendSTLVTagOperation(Ctx& x) {
   return rc::Ok;
 }
 
+int FNGetTagDescription(Ctx& x) {
+  const int number = x.c.I(P::TagNumber);
+  x.reqData = Le(number, 2);
+  const tlv::TagInfo* info = tlv::FindTag(number);
+  if (!info) {
+    x.extra = u"неизвестный тег " + Num(number);
+    return code::FNBadValue;
+  }
+  x.c.Set(P::TagType, info->type);
+  x.c.Set(P::TagValueLength, info->maxLength);
+  x.c.SetStr(P::TagDescription, std::u16string(info->name));
+  return rc::Ok;
+}
+
 // ------------------------------------------------------------ non-clearable totals
 
 // Summ1..Summ4: income, return of income, expense, return of expense.
@@ -310,6 +321,7 @@ const OpRegistrar kTagOps{
     {"FNAddTag", {0xFF, kDevice | kOperator, FNAddTag}},
     {"FNSendSTLVTag", {0xFF, kDevice | kOperator, FNSendSTLVTag}},
     {"FNSendSTLVTagOperation", {0xFF, kDevice | kOperator, FNSendSTLVTagOperation}},
+    {"FNGetTagDescription", {0xFF, kDevice | kOperator, FNGetTagDescription}},
     {"FNGetNonClearableSumm", {0xFF, kDevice | kOperator, FNGetNonClearableSumm}},
     {"FNGetNonClearableSummEx", {0xFF, kDevice | kOperator, FNGetNonClearableSummEx}},
     {"FNRequestFiscalDocumentTLV", {0xFF, kDevice | kOperator, FNRequestFiscalDocumentTLV}},

@@ -9,8 +9,9 @@
 // CP866, a character outside it written as "?"), an unsigned number of as
 // few bytes as it needs (type 3, amounts in kopecks) and a number with a
 // decimal point (type 4: first the count of decimals, then the digits as
-// an unsigned number). A tag of another type is kept with its number and
-// text as given and written as its text.
+// an unsigned number). A tag sent through the driver's tag properties is
+// kept as the value bytes its type encodes to (raw). A tag of another type
+// is kept with its number and text as given and written as its text.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ struct FiscalTag {
   int decimals = 0;        // of a tlv::Decimal value
   bool composite = false;  // its value is its children
   std::vector<FiscalTag> children;
+  bool raw = false;        // its value is bytes, as encoded when it was sent
+  std::string bytes;
   bool operator==(const FiscalTag&) const = default;
 };
 
@@ -58,6 +61,50 @@ std::string Encode(const std::vector<FiscalTag>& tags);
 // The top-level tags of encoded data, each whole (header and value); false
 // when the data does not divide into whole tags.
 bool Split(std::string_view data, std::vector<std::string_view>& out);
+
+// The driver's coding of tag types, as TagType carries it.
+namespace type {
+inline constexpr int Byte = 0;
+inline constexpr int Uint16 = 1;
+inline constexpr int Uint32 = 2;
+inline constexpr int Vln = 3;
+inline constexpr int BitField = 5;
+inline constexpr int UnixTime = 6;
+inline constexpr int String = 7;
+inline constexpr int Stlv = 8;
+inline constexpr int Bytes = 9;
+inline constexpr int Fvln = 11;
+}  // namespace type
+
+// A tag of the fiscal data formats: its type in the driver's coding, the
+// longest value it may have in bytes, and its name.
+struct TagInfo {
+  int number;
+  int type;
+  int maxLength;
+  std::u16string_view name;
+};
+// Null for a tag the dictionary does not know.
+const TagInfo* FindTag(int number);
+
+// The driver's tag properties, as the control holds them.
+struct TagValues {
+  int number = 0;
+  int type = 0;
+  int64_t intValue = 0;       // TagValueInt
+  std::u16string str;         // TagValueStr
+  std::u16string vln;         // TagValueVLN: decimal text
+  std::u16string bin;         // TagValueBin: one character per byte (CP1251)
+  bool binWrittenLast = false;  // of TagValueVLN and TagValueBin
+  double dateTime = 0;        // TagValueDateTime
+  double fvln = 0;            // TagValueFVLND
+};
+// The tag the values make, encoded by its type. A type 8 tag takes the open
+// composite when it carries that number (moved out of it). False, with the
+// reason in error, for an unknown type, a value that does not encode or is
+// longer than the dictionary's maximum for its tag (or the two length
+// bytes).
+bool FromValues(const TagValues& v, FiscalTag* open, FiscalTag& out, std::u16string& error);
 
 // A tree in the state's JSON. The reader throws BadValue("tags") on a
 // member of the wrong type or range, or a tree deeper than kMaxDepth.
