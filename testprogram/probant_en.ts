@@ -2369,5 +2369,57 @@ Are you sure you want to continue?</translation>
         <source>(1228) (ФФД 1.2) Печатать ИНН покупателя</source>
         <translation>(1228) (FFD 1.2) Print the buyer INN</translation>
     </message>
+    <message>
+        <source>Теги ОФД</source>
+        <translation>OFD tags</translation>
+    </message>
+    <message>
+        <source>Номер тега:</source>
+        <translation>Tag number:</translation>
+    </message>
+    <message>
+        <source>Тип тега:</source>
+        <translation>Tag type:</translation>
+    </message>
+    <message>
+        <source>Значение тега целое:</source>
+        <translation>Tag value, integer:</translation>
+    </message>
+    <message>
+        <source>Значение тега строка:</source>
+        <translation>Tag value, string:</translation>
+    </message>
+    <message>
+        <source>Значение тега FVLN:</source>
+        <translation>Tag value, FVLN:</translation>
+    </message>
+    <message>
+        <source>Значение тега BIN:</source>
+        <translation>Tag value, BIN:</translation>
+    </message>
+    <message>
+        <source>Длина значеня тега, байт:</source>
+        <translation>Tag value length, bytes:</translation>
+    </message>
+    <message>
+        <source>Значение тега дата и время:</source>
+        <translation>Tag value, date and time:</translation>
+    </message>
+    <message>
+        <source>Описание:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Отправить тег</source>
+        <translation>Send tag</translation>
+    </message>
+    <message>
+        <source>Отпр. тег привязанный к операции</source>
+        <translation>Send tag of the operation</translation>
+    </message>
+    <message>
+        <source>Получить описание тега</source>
+        <translation>Get tag description</translation>
+    </message>
 </context>
 </TS>
