@@ -448,6 +448,7 @@ int FNFindDocument(Ctx& x) {
       if (doc->registration >= 0) PutRegistration(x, d.fiscal.registrations[doc->registration], nullptr);
       break;
     case fndoc::Receipt:
+    case fndoc::CorrectionReceipt:
       c.Set(P::OperationType, doc->operationType);
       c.Set(P::Summ1, doc->total * 100);
       c.Set(P::ReceiptNumber, doc->receiptNumber);

@@ -386,29 +386,6 @@ struct CloseArgs {
   bool ffd = false;       // RoundingSumm, TaxType and the VAT sums of the storage's close
 };
 
-// The tax system of the receipt: TaxType as one bit of the registered
-// systems; 0 takes the first registered one.
-int ReceiptTaxSystem(Ctx& x, bool given, int& out) {
-  const auto& regs = x.dev->fiscal.registrations;
-  const int registered = regs.empty() ? 0 : regs.back().taxType;
-  const int first = registered & -registered;
-  if (!given) {
-    out = first;
-    return rc::Ok;
-  }
-  const int t = x.c.I(P::TaxType);
-  if (t == 0) {
-    out = first;
-    return rc::Ok;
-  }
-  if (t < 0 || (t & (t - 1)) != 0 || (registered && !(t & registered))) {
-    x.extra = u"TaxType " + Num(t) + u" (зарегистрировано " + Num(registered) + u")";
-    return rc::BadParams;
-  }
-  out = t;
-  return rc::Ok;
-}
-
 // The VAT sums of the storage's close: TaxValue1 to 6, and 7 to 10 with
 // AddTaxesEnabled; none may be negative or too large.
 int CheckTaxValues(Ctx& x) {

@@ -40,6 +40,7 @@ inline constexpr int CloseSession = 5;
 inline constexpr int CloseFiscalMode = 6;
 inline constexpr int Reregistration = 11;
 inline constexpr int CalculationReport = 21;
+inline constexpr int CorrectionReceipt = 31;
 }  // namespace fndoc
 
 // Codes of the document begun in the storage (as its status reports them).
@@ -52,6 +53,7 @@ inline constexpr int CloseSession = 0x08;
 inline constexpr int CloseFiscalMode = 0x10;
 inline constexpr int ReregistrationNewFN = 0x12;
 inline constexpr int Reregistration = 0x13;
+inline constexpr int CorrectionReceipt = 0x14;
 inline constexpr int CalculationReport = 0x17;
 }  // namespace fnopen
 
@@ -158,8 +160,8 @@ struct ReceiptLine {
 // keep the sums of each payment kind by receipt type (kind 1 cash, net of
 // the change; 2 cashless; 3 to 13 the further kinds; 14 advance, 15
 // credit, 16 counter-provision) and the sums of correction receipts by
-// their type (0 income, 1 expense, 2 return of income, 3 return of
-// expense).
+// their operation (0 income, 1 return of income, 2 expense, 3 return of
+// expense: the storage's operation coding less one).
 struct Totals {
   std::array<int64_t, 4> sums{};
   std::array<int, 4> counts{};

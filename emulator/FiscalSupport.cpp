@@ -26,6 +26,29 @@ int RequireFiscalMode(const Ctx& x) {
   return rc::Ok;
 }
 
+// The tax system of the receipt: TaxType as one bit of the registered
+// systems; 0 takes the first registered one.
+int ReceiptTaxSystem(Ctx& x, bool given, int& out) {
+  const auto& regs = x.dev->fiscal.registrations;
+  const int registered = regs.empty() ? 0 : regs.back().taxType;
+  const int first = registered & -registered;
+  if (!given) {
+    out = first;
+    return rc::Ok;
+  }
+  const int t = x.c.I(P::TaxType);
+  if (t == 0) {
+    out = first;
+    return rc::Ok;
+  }
+  if (t < 0 || (t & (t - 1)) != 0 || (registered && !(t & registered))) {
+    x.extra = u"TaxType " + Num(t) + u" (зарегистрировано " + Num(registered) + u")";
+    return rc::BadParams;
+  }
+  out = t;
+  return rc::Ok;
+}
+
 int CurrentShift(const Device& d) { return d.sessionOpen ? d.sessionNumber + 1 : d.sessionNumber; }
 
 namespace {

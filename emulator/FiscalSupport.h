@@ -42,6 +42,9 @@ std::u16string Money(int64_t kopecks);
 int RequireFN(const Ctx& x);
 // The storage in fiscal mode and nothing of another kind begun in it.
 int RequireFiscalMode(const Ctx& x);
+// The tax system of a receipt: TaxType as one bit of the registered
+// systems; 0, or not given, takes the first registered one.
+int ReceiptTaxSystem(Ctx& x, bool given, int& out);
 // Shift number of the open shift, or of the last closed one.
 int CurrentShift(const Device& d);
 
