@@ -8,6 +8,7 @@
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
+#include "testprogram/fiscalstorage/fmuFNOperation2.h"
 #include "testprogram/fiscalstorage/fmuFNTag.h"
 #include "testprogram/fiscalstorage/fmuRNM.h"
 #include "testprogram/fmuAuthKey.h"
@@ -82,7 +83,7 @@ const TCataloguePage kPages[] = {
     {3, "TfmFNOperation", u"Операции ФН", &CreatePage<TfmFNOperation>},
     {3, "TfmFNCheckAttributes", u"Атрибуты чека", nullptr},
     {3, "TfmFNTag", u"Теги ОФД", &CreatePage<TfmFNTag>},
-    {3, "TfmFNOperation2", u"Чек коррекции (ФФД 1.05)", nullptr},
+    {3, "TfmFNOperation2", u"Чек коррекции (ФФД 1.05)", &CreatePage<TfmFNOperation2>},
     {3, "TfmFNKTN", u"КТ", nullptr},
     {3, "TfmFNKTN2", u"КТ 2", nullptr},
     {3, "TfmFNAgent", u"Агент", &CreatePage<TfmFNAgent>},

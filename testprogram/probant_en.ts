@@ -2421,5 +2421,149 @@ Are you sure you want to continue?</translation>
         <source>Получить описание тега</source>
         <translation>Get tag description</translation>
     </message>
+    <message>
+        <source>Чек коррекции (ФФД 1.05)</source>
+        <translation>Correction receipt (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Тип коррекции:</source>
+        <translation>Correction type:</translation>
+    </message>
+    <message>
+        <source>0. Cамостоятельно </source>
+        <translation>0. On one's own </translation>
+    </message>
+    <message>
+        <source>1. По предписанию</source>
+        <translation>1. By order</translation>
+    </message>
+    <message>
+        <source>Признак расчета:</source>
+        <translation>Calculation sign:</translation>
+    </message>
+    <message>
+        <source>1. Коррекция прихода</source>
+        <translation>1. Correction of income</translation>
+    </message>
+    <message>
+        <source>3. Коррекция расхода</source>
+        <translation>3. Correction of expense</translation>
+    </message>
+    <message>
+        <source>Сумма расчета:</source>
+        <translation>Calculation sum:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку нал:</source>
+        <translation>Receipt sum, cash:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку безналичн.:</source>
+        <translation>Receipt sum, cashless:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку предопл:</source>
+        <translation>Receipt sum, prepayment:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку постопл.:</source>
+        <translation>Receipt sum, postpayment:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку встречн. предост.:</source>
+        <translation>Receipt sum, counter-provision:</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 22%:</source>
+        <translation>VAT 22% sum:</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 10%:</source>
+        <translation>VAT 10% sum:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по ставке 0%:</source>
+        <translation>Sum at rate 0%:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по чеку без НДС:</source>
+        <translation>Sum without VAT:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по расч. ст.22/122:</source>
+        <translation>Sum at rate 22/122:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по расч. ст.10/110:</source>
+        <translation>Sum at rate 10/110:</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 5%</source>
+        <translation>VAT 5% sum</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 7%</source>
+        <translation>VAT 7% sum</translation>
+    </message>
+    <message>
+        <source>Сумма  рас. рпл расч. ст. 5/105</source>
+        <translation>Sum at rate 5/105</translation>
+    </message>
+    <message>
+        <source>Сумма  рас. рпл расч. ст. 7/107</source>
+        <translation>Sum at rate 7/107</translation>
+    </message>
+    <message>
+        <source>Передавать суммы НДС: 5%, 7%, 5/105, 7/107  </source>
+        <translation>Send VAT sums: 5%, 7%, 5/105, 7/107  </translation>
+    </message>
+    <message>
+        <source>Сист. налогообл.:</source>
+        <translation>Tax system:</translation>
+    </message>
+    <message>
+        <source>Общая</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>ЕСН</source>
+        <translation>Single agricultural tax</translation>
+    </message>
+    <message>
+        <source>Номер док-та основания:</source>
+        <translation>Basis document number:</translation>
+    </message>
+    <message>
+        <source>Дата док-та основания корр.:</source>
+        <translation>Basis document date:</translation>
+    </message>
+    <message>
+        <source>Начать форм. чека коррекции (ФФД 1.05)</source>
+        <translation>Begin correction receipt (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Сформировать чек коррекции v2 (ФФД 1.05)</source>
+        <translation>Build correction receipt v2 (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Сформировать чек коррекции с основанием (ФФД 1.05)</source>
+        <translation>Build correction receipt with basis (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Сформировать чек коррекции v1 (устаревш.)</source>
+        <translation>Build correction receipt v1 (obsolete)</translation>
+    </message>
+    <message>
+        <source>Номер чека</source>
+        <translation>Receipt number</translation>
+    </message>
+    <message>
+        <source>Номер ФД</source>
+        <translation>FD number</translation>
+    </message>
+    <message>
+        <source>Фискальный признак</source>
+        <translation>Fiscal sign</translation>
+    </message>
 </context>
 </TS>
