@@ -82,8 +82,9 @@ constexpr size_t kMaxValue = 0xFFFF;
 bool Fits(const FiscalTag& t) { return tlv::EncodeValue(t).size() <= kMaxValue; }
 
 // The tag of the properties TagNumber, TagType and the value property of
-// that type; a type 8 tag may take the open composite of its number.
-int ReadTag(Ctx& x, FiscalTag& t) {
+// that type; a type 8 tag may be the open composite of its number, when
+// open is given.
+int ReadTag(Ctx& x, FiscalTag& t, const FiscalTag* open) {
   tlv::TagValues v;
   v.number = x.c.I(P::TagNumber);
   v.type = x.c.I(P::TagType);
@@ -100,7 +101,7 @@ int ReadTag(Ctx& x, FiscalTag& t) {
   v.dateTime = x.c.D(P::TagValueDateTime);
   v.fvln = x.c.D(P::TagValueFVLND);
   std::u16string error;
-  if (!tlv::FromValues(v, &x.dev->fiscal.composite, t, error)) {
+  if (!tlv::FromValues(v, open, t, error)) {
     x.extra = std::move(error);
     return code::FNBadValue;
   }
@@ -143,10 +144,17 @@ int AttachToItem(Ctx& x, FiscalTag t) {
   return rc::Ok;
 }
 
+// A composite tag read from the properties is the open one: once it has
+// been placed, the open one is gone.
+void DropOpenComposite(Ctx& x, bool placedComposite) {
+  if (placedComposite) x.dev->fiscal.composite = FiscalTag{};
+}
+
 int FNSendTag(Ctx& x) {
   if (int code = NeedDocument(x)) return code;
   FiscalTag t;
-  if (int code = ReadTag(x, t)) return code;
+  if (int code = ReadTag(x, t, &x.dev->fiscal.composite)) return code;
+  DropOpenComposite(x, t.composite);
   x.dev->fiscal.tags.push_back(std::move(t));
   x.w.MarkDirty();
   return rc::Ok;
@@ -154,8 +162,11 @@ int FNSendTag(Ctx& x) {
 
 int FNSendTagOperation(Ctx& x) {
   FiscalTag t;
-  if (int code = ReadTag(x, t)) return code;
-  return AttachToItem(x, std::move(t));
+  if (int code = ReadTag(x, t, &x.dev->fiscal.composite)) return code;
+  const bool composite = t.composite;
+  if (int code = AttachToItem(x, std::move(t))) return code;
+  DropOpenComposite(x, composite);
+  return rc::Ok;
 }
 
 // A composite is built before it goes anywhere, so it may be begun with no
@@ -185,7 +196,8 @@ int NeedComposite(Ctx& x) {
 int FNAddTag(Ctx& x) {
   if (int code = NeedComposite(x)) return code;
   FiscalTag t;
-  if (int code = ReadTag(x, t)) return code;
+  // A composite does not go into itself.
+  if (int code = ReadTag(x, t, nullptr)) return code;
   FiscalTag& c = x.dev->fiscal.composite;
   FiscalTag probe = c;
   probe.children.push_back(t);

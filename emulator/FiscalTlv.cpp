@@ -191,7 +191,7 @@ const TagInfo* FindTag(int number) {
   return it != std::end(kTags) && it->number == number ? &*it : nullptr;
 }
 
-bool FromValues(const TagValues& v, FiscalTag* open, FiscalTag& out, std::u16string& error) {
+bool FromValues(const TagValues& v, const FiscalTag* open, FiscalTag& out, std::u16string& error) {
   FiscalTag t;
   t.number = v.number;
   t.type = v.type;
@@ -268,7 +268,6 @@ bool FromValues(const TagValues& v, FiscalTag* open, FiscalTag& out, std::u16str
   }
   // The tree keeps its own encoding of the kinds it knows.
   if (!t.raw || tookOpen) t.bytes.clear();
-  if (tookOpen) *open = FiscalTag{};
   out = std::move(t);
   return true;
 }

@@ -99,12 +99,13 @@ struct TagValues {
   double dateTime = 0;        // TagValueDateTime
   double fvln = 0;            // TagValueFVLND
 };
-// The tag the values make, encoded by its type. A type 8 tag takes the open
-// composite when it carries that number (moved out of it). False, with the
+// The tag the values make, encoded by its type. A type 8 tag is a copy of
+// the open composite when that carries its number (the caller drops the
+// open one once the tag is placed). False, with the
 // reason in error, for an unknown type, a value that does not encode or is
 // longer than the dictionary's maximum for its tag (or the two length
 // bytes).
-bool FromValues(const TagValues& v, FiscalTag* open, FiscalTag& out, std::u16string& error);
+bool FromValues(const TagValues& v, const FiscalTag* open, FiscalTag& out, std::u16string& error);
 
 // A tree in the state's JSON. The reader throws BadValue("tags") on a
 // member of the wrong type or range, or a tree deeper than kMaxDepth.

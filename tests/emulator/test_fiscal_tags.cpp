@@ -145,6 +145,15 @@ TEST_F(FiscalTags, ACompositeTypeTakesTheOpenCompositeOfItsNumber) {
   ASSERT_EQ(d->FNBeginSTLVTag(), 0);
   Send(1084, 8, [](TVelmor& t) { t.set_TagValueBin(Bin(std::string("\x3D\x04\x00\x00", 4))); });
   EXPECT_EQ(d->FNSendSTLVTag(), 0);
+  // Inside a composite, a composite type is its bytes, never the open one.
+  d->set_TagNumber(1261);
+  ASSERT_EQ(d->FNBeginSTLVTag(), 0);
+  d->set_TagNumber(1261);
+  d->set_TagType(8);
+  d->set_TagValueBin(u"");
+  ASSERT_EQ(d->FNAddTag(), 0);
+  d->set_TagNumber(1261);
+  ASSERT_EQ(d->FNSendSTLVTag(), 0);
   // A tag of the current item, by the same encoder.
   d->set_TagNumber(1023);
   d->set_TagType(11);
@@ -154,6 +163,7 @@ TEST_F(FiscalTags, ACompositeTypeTakesTheOpenCompositeOfItsNumber) {
   EXPECT_TRUE(Holds(tags, "3C 04 0A 00 3D 04 01 00 61 3E 04 01 00 62"));
   EXPECT_TRUE(Holds(tags, TagHex(1084, "3D 04 00 00")));
   EXPECT_TRUE(Holds(tags, TagHex(1224, "")));
+  EXPECT_TRUE(Holds(tags, "ED 04 04 00 ED 04 00 00"));
   EXPECT_TRUE(Holds(tags, TagHex(1023, "02 19")));
 }
 

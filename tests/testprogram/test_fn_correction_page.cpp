@@ -3,34 +3,15 @@
 // first refusal or bad sum, and the three result lines.
 #include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFNOperation2.h"
-#include "tests/testprogram/ProbantTesting.h"
-
-#include <QLocale>
+#include "tests/testprogram/FNPageTesting.h"
 
 #include <algorithm>
 
 namespace velmor::test {
 namespace {
 
-class FNCorrectionPage : public ProbantTest {
+class FNCorrectionPage : public RussianPageTest {
  protected:
-  void SetUp() override {
-    ProbantTest::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-  }
-  void TearDown() override {
-    QLocale::setDefault(previousLocale);
-    ProbantTest::TearDown();
-  }
-  std::vector<std::string> Steps() {
-    std::vector<std::string> lines = PutsAndCalls();
-    std::erase_if(lines, [](const std::string& l) { return l.rfind("call Connect", 0) == 0; });
-    return lines;
-  }
-  static bool Has(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-  }
   // The calls among the steps.
   static std::vector<std::string> Calls(const std::vector<std::string>& lines) {
     std::vector<std::string> calls;
@@ -39,7 +20,6 @@ class FNCorrectionPage : public ProbantTest {
     return calls;
   }
 
-  QLocale previousLocale;
   TfmFNOperation2 page;
 };
 

@@ -3,35 +3,16 @@
 // request with a type the list does not hold.
 #include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFNTag.h"
-#include "tests/testprogram/ProbantTesting.h"
-
-#include <QLocale>
+#include "tests/testprogram/FNPageTesting.h"
 
 #include <algorithm>
 
 namespace velmor::test {
 namespace {
 
-class FNTagPage : public ProbantTest {
+class FNTagPage : public RussianPageTest {
  protected:
-  void SetUp() override {
-    ProbantTest::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-  }
-  void TearDown() override {
-    QLocale::setDefault(previousLocale);
-    ProbantTest::TearDown();
-  }
-  // The writes and calls without the connection the first call makes.
-  std::vector<std::string> Steps() {
-    std::vector<std::string> lines = PutsAndCalls();
-    std::erase_if(lines, [](const std::string& l) { return l.rfind("call Connect", 0) == 0; });
-    return lines;
-  }
   void SelectType(TfmFNTag& p, int value) { p.cbTagType->setCurrentIndex(p.cbTagType->findData(value)); }
-
-  QLocale previousLocale;
 };
 
 TEST_F(FNTagPage, EachTypeEnablesItsFieldsAndWritesTheirPropertiesInOrder) {
