@@ -231,6 +231,51 @@ int FNSendSTLVTagOperation(Ctx& x) {
   return rc::Ok;
 }
 
+// A string tag of the receipt, within its dictionary length.
+int ReceiptString(Ctx& x, int number, const std::u16string& text, FiscalTag& out) {
+  if (int code = RequireFN(x)) return code;
+  if (!x.dev->receiptOpen) {
+    x.extra = u"нет открытого чека";
+    return code::FNState;
+  }
+  tlv::TagValues v;
+  v.number = number;
+  v.type = tlv::type::String;
+  v.str = text;
+  std::u16string error;
+  if (!tlv::FromValues(v, nullptr, out, error)) {
+    x.extra = std::move(error);
+    return code::FNBadValue;
+  }
+  return rc::Ok;
+}
+
+int SendReceiptString(Ctx& x, int number, P p) {
+  FiscalTag t;
+  if (int code = ReceiptString(x, number, x.c.S(p), t)) return code;
+  x.dev->fiscal.tags.push_back(std::move(t));
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+int FNSendCustomerEmail(Ctx& x) { return SendReceiptString(x, 1008, P::CustomerEmail); }
+int FNSendSenderEmail(Ctx& x) { return SendReceiptString(x, 1117, P::EmailAddress); }
+
+// The user's attribute: composite 1084 of its name 1085 and value 1086.
+int FNSendUserAttribute(Ctx& x) {
+  FiscalTag name, value;
+  if (int code = ReceiptString(x, 1085, x.c.S(P::UserAttributeName), name)) return code;
+  if (int code = ReceiptString(x, 1086, x.c.S(P::UserAttributeValue), value)) return code;
+  FiscalTag c = tlv::Composite(1084, {std::move(name), std::move(value)});
+  if (tlv::EncodeValue(c).size() > static_cast<size_t>(tlv::FindTag(1084)->maxLength)) {
+    x.extra = u"длина значения тега 1084";
+    return code::FNBadValue;
+  }
+  x.dev->fiscal.tags.push_back(std::move(c));
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
 int FNGetTagDescription(Ctx& x) {
   const int number = x.c.I(P::TagNumber);
   x.reqData = Le(number, 2);
@@ -334,6 +379,9 @@ const OpRegistrar kTagOps{
     {"FNSendSTLVTag", {0xFF, kDevice | kOperator, FNSendSTLVTag}},
     {"FNSendSTLVTagOperation", {0xFF, kDevice | kOperator, FNSendSTLVTagOperation}},
     {"FNGetTagDescription", {0xFF, kDevice | kOperator, FNGetTagDescription}},
+    {"FNSendCustomerEmail", {0xFF, kDevice | kOperator, FNSendCustomerEmail}},
+    {"FNSendSenderEmail", {0xFF, kDevice | kOperator, FNSendSenderEmail}},
+    {"FNSendUserAttribute", {0xFF, kDevice | kOperator, FNSendUserAttribute}},
     {"FNGetNonClearableSumm", {0xFF, kDevice | kOperator, FNGetNonClearableSumm}},
     {"FNGetNonClearableSummEx", {0xFF, kDevice | kOperator, FNGetNonClearableSummEx}},
     {"FNRequestFiscalDocumentTLV", {0xFF, kDevice | kOperator, FNRequestFiscalDocumentTLV}},

@@ -201,5 +201,26 @@ TEST_F(FiscalTags, TheDictionaryGivesTypeMaximumAndNameAndRefusesAnUnknownTag) {
   EXPECT_EQ(d->TagType(), -1) << "an unknown tag changes nothing";
 }
 
+TEST_F(FiscalTags, TheReceiptsContactsAndUserAttributeGoToTheOpenReceipt) {
+  d->set_CustomerEmail(u"a@b.c");
+  ASSERT_EQ(d->FNSendCustomerEmail(), 0);
+  d->set_EmailAddress(u"test@example.com");
+  ASSERT_EQ(d->FNSendSenderEmail(), 0);
+  d->set_UserAttributeName(u"n");
+  d->set_UserAttributeValue(u"v");
+  ASSERT_EQ(d->FNSendUserAttribute(), 0);
+  d->set_UserAttributeName(std::u16string(65, u'n'));
+  EXPECT_EQ(d->FNSendUserAttribute(), 9) << "a name over its 64 characters";
+  const auto tags = Close();
+  ASSERT_GE(tags.size(), 3u);
+  EXPECT_EQ(tags[tags.size() - 3], "F0 03 05 00 61 40 62 2E 63");
+  EXPECT_EQ(tags[tags.size() - 2], "5D 04 10 00 74 65 73 74 40 65 78 61 6D 70 6C 65 2E 63 6F 6D");
+  EXPECT_EQ(tags.back(), "3C 04 0A 00 3D 04 01 00 6E 3E 04 01 00 76");
+  // With no receipt open, nothing goes.
+  EXPECT_EQ(d->FNSendCustomerEmail(), 2);
+  EXPECT_EQ(d->FNSendSenderEmail(), 2);
+  EXPECT_EQ(d->FNSendUserAttribute(), 2);
+}
+
 }  // namespace
 }  // namespace emutest
