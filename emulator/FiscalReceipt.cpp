@@ -220,6 +220,16 @@ int OpenCheck(Ctx& x) {
   return StartReceipt(x, type);
 }
 
+// A correction receipt: opened and filled as a receipt (CheckType in the
+// opening coding), the storage reporting a correction receipt begun.
+int FNOpenCheckCorrection(Ctx& x) {
+  if (int code = RequireFiscalMode(x)) return code;
+  if (int code = OpenCheck(x)) return code;
+  x.dev->fiscal.openDocument = fnopen::CorrectionReceipt;
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
 struct Sums {
   int64_t items = 0, discounts = 0, charges = 0;
   int64_t Total() const { return items - discounts + charges; }
@@ -487,17 +497,24 @@ int Close(Ctx& x, const CloseArgs& a) {
     return code::FNResource;
   }
 
-  // The receipt is accepted.
+  // The receipt is accepted. A correction receipt's total goes to the
+  // correction total of its operation only.
+  const bool correction = f.openDocument == fnopen::CorrectionReceipt;
   f.cash += kCashComesIn[type] ? cashPart : -cashPart;
-  f.shift.sums[type] += due;
-  f.shift.counts[type] += 1;
-  f.grand.sums[type] += due;
-  f.grand.counts[type] += 1;
-  for (size_t i = 0; i < facts.payments.size(); ++i) f.grand.payments[type][i] += facts.payments[i];
+  if (correction) {
+    f.shift.corrections[static_cast<size_t>(kOperationOf[type] - 1)] += due;
+    f.grand.corrections[static_cast<size_t>(kOperationOf[type] - 1)] += due;
+  } else {
+    f.shift.sums[type] += due;
+    f.shift.counts[type] += 1;
+    f.grand.sums[type] += due;
+    f.grand.counts[type] += 1;
+    for (size_t i = 0; i < facts.payments.size(); ++i) f.grand.payments[type][i] += facts.payments[i];
+  }
   f.receiptNumber += 1;
 
   Slip s(x);
-  s.Center(u"КАССОВЫЙ ЧЕК");
+  s.Center(correction ? u"КАССОВЫЙ ЧЕК КОРРЕКЦИИ" : u"КАССОВЫЙ ЧЕК");
   s.Center(kReceiptTitles[type]);
   for (const auto& l : f.lines) {
     switch (l.kind) {
@@ -534,7 +551,8 @@ int Close(Ctx& x, const CloseArgs& a) {
   if (!a.absolute && !text.empty()) s.Text(text);
   s.Pair(u"ЧЕК " + Num(f.receiptNumber), u"");
   FiscalDoc* doc = nullptr;
-  code = Finish(x, s, fndoc::Receipt, due, kOperationOf[type], &doc, c.electronicReceipt);
+  code = Finish(x, s, correction ? fndoc::CorrectionReceipt : fndoc::Receipt, due, kOperationOf[type], &doc,
+                c.electronicReceipt);
   if (doc) {
     doc->receiptNumber = f.receiptNumber;
     doc->tlv = tlv;
@@ -667,7 +685,7 @@ int Cancel(Ctx& x) {
   d.fiscal.lines.clear();
   d.fiscal.currentItem = -1;
   d.fiscal.composite = FiscalTag{};
-  if (d.fiscal.openDocument == fnopen::Receipt) {
+  if (d.fiscal.openDocument == fnopen::Receipt || d.fiscal.openDocument == fnopen::CorrectionReceipt) {
     d.fiscal.openDocument = fnopen::None;
     d.fiscal.tags.clear();
   }
@@ -887,6 +905,8 @@ const OpRegistrar kReceiptOps{
     {"PrintHourlyReport", {0x30, kDevice | kOperator, PrintHourlyReport}},
     {"PrintWareReport", {0x31, kDevice | kOperator, PrintWareReport}},
     {"OpenCheck", {0x8D, kDevice | kOperator, OpenCheck}},
+    {"FNOpenCheckCorrection", {0xFF, kDevice | kOperator, FNOpenCheckCorrection}},
+    {"FNOpenCheckCorrectionNDS20", {0xFF, kDevice | kOperator, FNOpenCheckCorrection}},
     {"OpenCheckNDS20", {0x8D, kDevice | kOperator, OpenCheck}},
     {"Sale", {0x80, kDevice | kOperator, Sale}},
     {"SaleEx", {0x80, kDevice | kOperator, Sale}},

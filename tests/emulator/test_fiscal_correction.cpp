@@ -140,5 +140,60 @@ TEST_F(Correction, RefusalsCarryACodeWithATextAndChangeNothing) {
   EXPECT_EQ(d->FNBuildCorrectionReceipt2(), 0) << Narrow(d->ResultCodeDescription());
 }
 
+TEST_F(Correction, ACorrectionReceiptOpenedAsAReceiptClosesAsDocument31OfItsOperation) {
+  struct Row {
+    int checkType;     // the opening coding
+    int operation;     // the storage's coding
+    bool classic;      // the classic item operation and close
+  };
+  const Row rows[] = {{0, 1, false}, {1, 3, false}, {2, 2, false}, {3, 4, false},
+                      {0, 1, true},  {1, 3, true},  {2, 2, true},  {3, 4, true}};
+  int64_t expected[4] = {};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.checkType) + (r.classic ? " classic" : " FN"));
+    const int64_t receiptsBefore = NonClearable(r.operation - 1);
+    d->set_CheckType(r.checkType);
+    ASSERT_EQ(d->FNOpenCheckCorrection(), 0) << Narrow(d->ResultCodeDescription());
+    ASSERT_EQ(d->FNGetStatus(), 0);
+    EXPECT_EQ(d->FNCurrentDocument(), 0x14);
+    if (r.classic) {
+      d->set_Price(Rub(700));
+      d->set_Quantity(1);
+      d->set_Department(1);
+      d->set_Tax1(0);
+      d->set_Tax2(0);
+      d->set_Tax3(0);
+      d->set_Tax4(0);
+      d->set_StringForPrinting(u"Товар");
+      int (TVelmor::*const kItem[4])() = {&TVelmor::Sale, &TVelmor::Buy, &TVelmor::ReturnSale, &TVelmor::ReturnBuy};
+      ASSERT_EQ(((*d).*kItem[r.checkType])(), 0) << Narrow(d->ResultCodeDescription());
+      Pay(0, 700);
+      ASSERT_EQ(d->CloseCheckEx(), 0) << Narrow(d->ResultCodeDescription());
+    } else {
+      ASSERT_EQ(Item(700, 1, r.operation), 0) << Narrow(d->ResultCodeDescription());
+      Pay(0, 700);
+      ASSERT_EQ(d->FNCloseCheckEx(), 0) << Narrow(d->ResultCodeDescription());
+    }
+    expected[r.operation - 1] += 700;
+    d->set_DocumentNumber(d->DocumentNumber());
+    ASSERT_EQ(d->FNFindDocument(), 0);
+    EXPECT_EQ(d->DocumentType(), 31);
+    EXPECT_EQ(d->OperationType(), r.operation);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(CorrectionTotal(i), expected[i]) << i;
+    EXPECT_EQ(NonClearable(r.operation - 1), receiptsBefore) << "not a receipt total";
+  }
+  EXPECT_NE(TapeText().find("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"), std::string::npos);
+
+  // Over an open receipt it is refused; a cancel drops it.
+  d->set_CheckType(0);
+  ASSERT_EQ(d->OpenCheck(), 0);
+  EXPECT_NE(d->FNOpenCheckCorrection(), 0);
+  ASSERT_EQ(d->CancelCheck(), 0);
+  ASSERT_EQ(d->FNOpenCheckCorrectionNDS20(), 0);
+  ASSERT_EQ(d->SysAdminCancelCheck(), 0);
+  ASSERT_EQ(d->FNGetStatus(), 0);
+  EXPECT_EQ(d->FNCurrentDocument(), 0);
+}
+
 }  // namespace
 }  // namespace emutest
