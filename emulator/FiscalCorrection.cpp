@@ -73,6 +73,8 @@ int Make(Ctx& x, const Correction& c) {
   f.receiptNumber += 1;
   f.grand.corrections[static_cast<size_t>(c.sign - 1)] += total;
   f.shift.corrections[static_cast<size_t>(c.sign - 1)] += total;
+  f.shift.correctionCounts[static_cast<size_t>(c.sign - 1)] += 1;
+  f.grand.correctionCounts[static_cast<size_t>(c.sign - 1)] += 1;
 
   Slip s(x);
   s.Center(u"КАССОВЫЙ ЧЕК КОРРЕКЦИИ");

@@ -504,6 +504,8 @@ int Close(Ctx& x, const CloseArgs& a) {
   if (correction) {
     f.shift.corrections[static_cast<size_t>(kOperationOf[type] - 1)] += due;
     f.grand.corrections[static_cast<size_t>(kOperationOf[type] - 1)] += due;
+    f.shift.correctionCounts[static_cast<size_t>(kOperationOf[type] - 1)] += 1;
+    f.grand.correctionCounts[static_cast<size_t>(kOperationOf[type] - 1)] += 1;
   } else {
     f.shift.sums[type] += due;
     f.shift.counts[type] += 1;

@@ -80,7 +80,8 @@ namespace {
 std::string S8(const std::u16string& s) { return velmor::ToUtf8(s); }
 
 json TotalsToJson(const Totals& t) {
-  return {{"sums", t.sums}, {"counts", t.counts}, {"payments", t.payments}, {"corrections", t.corrections}};
+  return {{"sums", t.sums}, {"counts", t.counts}, {"payments", t.payments}, {"corrections", t.corrections},
+          {"correctionCounts", t.correctionCounts}};
 }
 
 constexpr int64_t kI32 = INT32_MAX;
@@ -116,6 +117,7 @@ void TotalsFromJson(const json& j, const char* key, Totals& t) {
     }
   }
   ArrayFromJson(*it, "corrections", t.corrections, -kMoney, kMoney);
+  ArrayFromJson(*it, "correctionCounts", t.correctionCounts, 0, kI32);
 }
 
 // The composite begun, as an object (null when none).

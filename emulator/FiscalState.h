@@ -167,6 +167,7 @@ struct Totals {
   std::array<int, 4> counts{};
   std::array<std::array<int64_t, 16>, 4> payments{};
   std::array<int64_t, 4> corrections{};
+  std::array<int, 4> correctionCounts{};
   bool operator==(const Totals&) const = default;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -760,8 +761,8 @@ void StatusAttributes(pugi::xml_node p, const emu::Device& d) {
     auto counters = p.append_child(("CountersOperationType" + std::to_string(op)).c_str());
     Attr(counters, "CheckCount", static_cast<int64_t>(f.shift.counts[t]));
     Attr(counters, "TotalChecksAmount", Utf8(fiscal::Money(f.shift.sums[t])).c_str());
-    Attr(counters, "CorrectionCheckCount", int64_t{0});
-    Attr(counters, "TotalCorrectionChecksAmount", "0.00");
+    Attr(counters, "CorrectionCheckCount", static_cast<int64_t>(f.shift.correctionCounts[op - 1]));
+    Attr(counters, "TotalCorrectionChecksAmount", Utf8(fiscal::Money(f.shift.corrections[op - 1])).c_str());
   }
 }
 
@@ -1156,7 +1157,29 @@ struct Package {
   std::vector<Line> lines;
   int64_t total = 0;
   int64_t pays[5] = {};  // cash, electronic, prepayment, postpayment, barter
+  // A correction receipt's data: its type (0 on one's own, 1 by order), the
+  // order's number and its date (a day count).
+  int correctionType = 0;
+  u16string correctionNumber;
+  double correctionDate = 0;
 };
+
+// "YYYY-MM-DD", optionally followed by a time, as a day count.
+bool IsoDay(std::string_view text, double& out) {
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-' || (text.size() > 10 && text[10] != 'T')) return false;
+  int parts[3] = {};
+  const size_t at[3][2] = {{0, 4}, {5, 2}, {8, 2}};
+  for (int i = 0; i < 3; ++i) {
+    const char* b = text.data() + at[i][0];
+    const auto [end, ec] = std::from_chars(b, b + at[i][1], parts[i]);
+    if (ec != std::errc() || end != b + at[i][1]) return false;
+  }
+  const std::chrono::year_month_day ymd{std::chrono::year(parts[0]), std::chrono::month(static_cast<unsigned>(parts[1])),
+                                        std::chrono::day(static_cast<unsigned>(parts[2]))};
+  if (!ymd.ok() || parts[0] < 1900) return false;
+  out = static_cast<double>(std::chrono::sys_days(ymd).time_since_epoch().count()) + 25569.0;
+  return true;
+}
 
 // Tax rows of the register: 1 20%, 2 10%, 3 0%, 4 without VAT, 5 20/120, 6 10/110.
 int TaxRow(std::string rate) {
@@ -1192,6 +1215,20 @@ bool ReadPackage(u16string_view text, bool correction, Package& pkg, u16string& 
   if (correction && !params.child("CorrectionData")) {
     why = u"В чеке коррекции нет данных коррекции (CorrectionData)";
     return false;
+  }
+  if (correction) {
+    const pugi::xml_node data = params.child("CorrectionData");
+    double type = 0;
+    if (!Number(data.attribute("Type"), type) || (type != 0 && type != 1)) {
+      why = u"Неверный тип коррекции (Type): \"" + U16(data.attribute("Type").value()) + u"\"";
+      return false;
+    }
+    pkg.correctionType = static_cast<int>(type);
+    pkg.correctionNumber = U16(data.attribute("Number").value());
+    if (!IsoDay(data.attribute("Date").value(), pkg.correctionDate)) {
+      why = u"Неверная дата коррекции (Date): \"" + U16(data.attribute("Date").value()) + u"\"";
+      return false;
+    }
   }
   for (pugi::xml_node n : root.child("Positions").children()) {
     const std::string kind = n.name();
@@ -1302,10 +1339,10 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
   if (!SetCashier(*d, pkg.cashier)) return false;
   const int checkType = kCheckTypeOf[pkg.operationType];
   const Op itemOp[4] = {Op::Sale, Op::Buy, Op::ReturnSale, Op::ReturnBuy};
+  m.Set(P::CheckType, checkType);
   if (correction) {
     ONEC_RUN(*d, Op::FNOpenCheckCorrection);
   } else {
-    m.Set(P::CheckType, checkType);
     ONEC_RUN(*d, Op::OpenCheck);
   }
   // From here a refusal cancels the receipt begun.
@@ -1318,6 +1355,24 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
     m.SetStr(P::StringForPrinting, text);
     return RunOp(m, Op::PrintStringWithWrap);
   };
+  // A correction receipt's data as the attributes page sends them: 1173,
+  // for a correction by order 1179, then 1178 at the day's start.
+  if (correction) {
+    m.Set(P::TagNumber, 1173);
+    m.Set(P::TagType, 0);
+    m.Set(P::TagValueInt, pkg.correctionType);
+    if (const int code = RunOp(m, Op::FNSendTag)) return refuse(code);
+    if (pkg.correctionType == 1) {
+      m.Set(P::TagNumber, 1179);
+      m.Set(P::TagType, 7);
+      m.SetStr(P::TagValueStr, pkg.correctionNumber);
+      if (const int code = RunOp(m, Op::FNSendTag)) return refuse(code);
+    }
+    m.Set(P::TagNumber, 1178);
+    m.Set(P::TagType, 6);
+    m.SetDouble(P::TagValueDateTime, pkg.correctionDate);
+    if (const int code = RunOp(m, Op::FNSendTag)) return refuse(code);
+  }
   // The lines of the package in their order; text and barcodes are printed
   // inside the receipt where they stand.
   if (!pkg.cashier.empty()) {
@@ -1374,7 +1429,7 @@ bool OneCDriver::Receipt(Call& c, bool correction) {
     const emu::Device* dev = Locate(w, d->settings);
     if (!dev) return Fail(rc::NoLink, ResultText(rc::NoLink));
     const FiscalDoc* last = dev->fiscal.docs.empty() ? nullptr : &dev->fiscal.docs.back();
-    const bool signedDoc = last && last->type == fndoc::Receipt;
+    const bool signedDoc = last && (last->type == fndoc::Receipt || last->type == fndoc::CorrectionReceipt);
     Attr(p, "ShiftNumber", static_cast<int64_t>(fiscal::CurrentShift(*dev)));
     Attr(p, "CheckNumber", static_cast<int64_t>(signedDoc ? last->number : dev->documentNumber));
     Attr(p, "ShiftClosingCheckNumber", static_cast<int64_t>(dev->fiscal.receiptNumber));

@@ -593,5 +593,45 @@ TEST_F(OneCTest, CreationCanBeSwitchedOff) {
   ::unsetenv("VELMOR_EMU_FAIL_CREATE");
 }
 
+TEST_F(OneCTest, ACorrectionPackageRegistersACorrectionReceiptWithItsData) {
+  const std::u16string id = FiscalDevice();
+  const std::u16string in = u"<InputParameters><Parameters CashierName=\"Иванов\"/></InputParameters>";
+  std::u16string out;
+  ASSERT_TRUE(D().OpenShift(id, in, out)) << LastError();
+  auto correction = [](const std::string& data) {
+    return U("<CheckPackage><Parameters CashierName=\"Иванов\" OperationType=\"1\" TaxationSystem=\"0\">" + data +
+             "</Parameters><Positions>" + kMilk + "</Positions><Payments Cash=\"100.50\"/></CheckPackage>");
+  };
+  // Refused packages change nothing.
+  const std::string before = XmlAttr(Status(id), "Parameters", "CheckNumber");
+  EXPECT_FALSE(D().ProcessCorrectionCheck(id, false, correction(""), out));
+  EXPECT_THAT(LastError(), HasSubstr("CorrectionData"));
+  EXPECT_FALSE(D().ProcessCorrectionCheck(id, false, correction("<CorrectionData Type=\"1\" Number=\"42\" Date=\"2015-02-30\"/>"), out));
+  EXPECT_THAT(LastError(), HasSubstr("Date"));
+  EXPECT_EQ(XmlAttr(Status(id), "Parameters", "CheckNumber"), before);
+
+  ASSERT_TRUE(D().ProcessCorrectionCheck(
+      id, false, correction("<CorrectionData Type=\"1\" Number=\"42\" Date=\"2015-07-09T00:00:00\"/>"), out))
+      << LastError();
+  const int number = std::stoi(XmlAttr(out, "Parameters", "CheckNumber"));
+  EXPECT_NE(XmlAttr(out, "Parameters", "FiscalSign"), "");
+  const std::u16string status = Status(id);
+  EXPECT_EQ(XmlAttr(status, "CountersOperationType1", "CorrectionCheckCount"), "1");
+  EXPECT_EQ(XmlAttr(status, "CountersOperationType1", "TotalCorrectionChecksAmount"), "100.50");
+  EXPECT_EQ(XmlAttr(status, "CountersOperationType1", "CheckCount"), "0");
+  EXPECT_EQ(XmlAttr(status, "CountersOperationType3", "CorrectionCheckCount"), "0");
+  EXPECT_THAT(Tape(), HasSubstr("КАССОВЫЙ ЧЕК КОРРЕКЦИИ"));
+
+  auto main = Com1();
+  main->set_DocumentNumber(number);
+  ASSERT_EQ(main->FNRequestFiscalDocumentTLV(), 0);
+  EXPECT_EQ(main->DocumentType(), 31);
+  std::string all;
+  while (main->FNReadFiscalDocumentTLV() == 0) all += velmor::Cp1251::FromUnicode(main->TLVData());
+  EXPECT_NE(all.find(std::string("\x95\x04\x01\x00\x01", 5)), std::string::npos) << "1173 = 1";
+  EXPECT_NE(all.find(std::string("\x9B\x04\x02\x00" "42", 6)), std::string::npos) << "1179 \"42\"";
+  EXPECT_NE(all.find(std::string("\x9A\x04\x04\x00\x80\xB9\x9D\x55", 8)), std::string::npos) << "1178";
+}
+
 }  // namespace
 }  // namespace emutest
