@@ -96,6 +96,41 @@ std::string HexToStr(std::string_view Text) {
   return Out;
 }
 
+THexStrict HexToStrStrict(std::string_view Text) {
+  THexStrict R;
+  std::string G;
+  char Byte = 0;
+  std::size_t Group = 0;
+  std::size_t GroupPos = 0;
+  const auto Fail = [&R, &Group, &GroupPos] {
+    R.Ok = false;
+    R.Bytes.clear();
+    R.BadGroup = Group;
+    R.BadPos = GroupPos;
+    return R;
+  };
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char C = Text[i];
+    const bool WasEmpty = G.empty();
+    G.push_back(C);
+    G = Trimmed(G);
+    if (WasEmpty && !G.empty()) {
+      ++Group;
+      GroupPos = i + 1;
+    }
+    if (!G.empty() && (G.size() == 2 || C == ' ')) {
+      if (!ReadGroup(G, Byte)) return Fail();
+      R.Bytes.push_back(Byte);
+      G.clear();
+    }
+  }
+  if (!G.empty()) {
+    if (!ReadGroup(G, Byte)) return Fail();
+    R.Bytes.push_back(Byte);
+  }
+  return R;
+}
+
 int64_t BinToInt(std::string_view Data, int32_t Pos, int32_t Count) {
   if (Pos <= 0 || Data.size() < static_cast<std::size_t>(Pos)) return 0;
   const int64_t Left = static_cast<int64_t>(Data.size()) - Pos + 1;

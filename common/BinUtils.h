@@ -43,6 +43,17 @@ std::string StrToHex(std::string_view Data);
 // what was gathered up to there ("0A 0X 0B" gives the one byte 0A).
 std::string HexToStr(std::string_view Text);
 
+// HexToStr that reads the whole text or nothing: Ok is false at the first
+// group that is no hexadecimal number, with that group's number (from 1) and
+// the position (from 1) of its first character; Bytes is then empty.
+struct THexStrict {
+  bool Ok = true;
+  std::string Bytes;
+  std::size_t BadGroup = 0;
+  std::size_t BadPos = 0;
+};
+THexStrict HexToStrStrict(std::string_view Text);
+
 // The Count bytes of Data from the 1-based position Pos as an unsigned
 // little-endian number; 0 when Pos is outside Data, when fewer than Count
 // bytes are left, or when Count is not within 1 to 8.

@@ -17,6 +17,12 @@ uint16_t CRCCITT16(std::string_view Data, uint32_t Polynomial, uint32_t Initial)
   return static_cast<uint16_t>(r & 0xFFFFu);
 }
 
+uint16_t NotificationCRC(std::string_view Notification) {
+  std::string Rest(Notification.substr(0, 2));
+  if (Notification.size() > 4) Rest.append(Notification.substr(4));
+  return CRCCITT16(Rest);
+}
+
 namespace {
 
 template <typename Char>

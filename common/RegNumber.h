@@ -16,6 +16,10 @@ namespace velmor {
 // no final exclusive-or. Every caller passes 0x1021 and 0xFFFF.
 uint16_t CRCCITT16(std::string_view Data, uint32_t Polynomial = 0x1021, uint32_t Initial = 0xFFFF);
 
+// The check value of a marking notification: CRCCITT16 over its bytes
+// without the third and fourth, where the notification keeps the value.
+uint16_t NotificationCRC(std::string_view Notification);
+
 // How over-long parts of a registration number are treated.
 enum class RnmFill {
   Truncate,   // keep the first 10 / 12 / 20 characters (the test program's rule)

@@ -38,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Check(Read.size() <= (In.size() + 1) / 2, "HexToStr: at most a byte per two characters");
   fuzz::Check(StringUtils::HexToStr(In) == Read, "StringUtils::HexToStr agrees");
   fuzz::Check(BinUtils::HexToStr(BinUtils::StrToHex(Read)) == Read, "what HexToStr read reads back");
+  const BinUtils::THexStrict Strict = BinUtils::HexToStrStrict(In);
+  fuzz::Check(Strict.Ok ? Strict.Bytes == Read : Strict.Bytes.empty() && Strict.BadGroup == Read.size() + 1,
+              "HexToStrStrict: the same bytes, or the group HexToStr stopped at");
+  fuzz::Check(Strict.Ok || (Strict.BadPos >= 1 && Strict.BadPos <= In.size()), "HexToStrStrict: a position in the text");
   fuzz::Check(BinUtils::HexToBytes(Cp1251::ToUnicode(In)) == BinUtils::StringToBytes(Read),
               "HexToBytes reads the text's Windows-1251 bytes");
   // Any UTF-16 text: characters outside the code page end the reading as a

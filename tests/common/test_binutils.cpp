@@ -93,6 +93,39 @@ TEST(BinUtils, HexToStrReadsPairsAndStopsAtABadGroup) {
   }
 }
 
+TEST(BinUtils, HexToStrStrictReadsTheWholeTextOrReportsTheBadGroup) {
+  struct Case {
+    const char* Text;
+    bool Ok;
+    std::string Expected;
+    std::size_t Group, Pos;
+  };
+  const Case Cases[] = {
+      {"", true, "", 0, 0},
+      {" \r\n", true, "", 0, 0},
+      {"01 02 0A", true, Bytes({0x01, 0x02, 0x0A}), 0, 0},
+      {"01020A", true, Bytes({0x01, 0x02, 0x0A}), 0, 0},
+      {"1 2", true, Bytes({0x01, 0x02}), 0, 0},
+      {"01\r\n02", true, Bytes({0x01, 0x02}), 0, 0},
+      {"0A 0X 0B", false, "", 2, 4},
+      {"G1", false, "", 1, 1},
+      {"  01 G", false, "", 2, 6},  // a bad digit at the end is an error here
+      {"FF-01", false, "", 2, 3},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    const BinUtils::THexStrict R = BinUtils::HexToStrStrict(C.Text);
+    EXPECT_EQ(R.Ok, C.Ok);
+    EXPECT_EQ(R.Bytes, C.Expected);
+    EXPECT_EQ(R.BadGroup, C.Group);
+    EXPECT_EQ(R.BadPos, C.Pos);
+    // Where the text is read whole, both readings agree.
+    if (R.Ok) {
+      EXPECT_EQ(R.Bytes, BinUtils::HexToStr(C.Text));
+    }
+  }
+}
+
 TEST(BinUtils, HexRoundTripOfEveryByte) {
   std::string All;
   for (int i = 0; i < 256; ++i) All.push_back(static_cast<char>(i));

@@ -22,6 +22,19 @@ TEST(CRCCITT16, WideRegisterBitsDoNotLeak) {
   EXPECT_EQ(CRCCITT16("123456789", 0x1021, 0x1FFFF), 0x29B1);
 }
 
+TEST(NotificationCRC, LeavesOutTheBytesThatHoldIt) {
+  const std::string N("\x01\x02\x92\x47\x03\x04\x05\x06\x07\x08", 10);
+  EXPECT_EQ(NotificationCRC(N), 0x4792);
+  // Whatever bytes 3 and 4 hold, the value is the same.
+  std::string Other = N;
+  Other[2] = '\0';
+  Other[3] = '\xFF';
+  EXPECT_EQ(NotificationCRC(Other), 0x4792);
+  // Shorter than the value's place: the bytes there are.
+  EXPECT_EQ(NotificationCRC(std::string("\x01\x02\x03", 3)), CRCCITT16(std::string("\x01\x02", 2)));
+  EXPECT_EQ(NotificationCRC(""), 0xFFFF);
+}
+
 struct RnmCase {
   const char* number;
   const char* inn;
