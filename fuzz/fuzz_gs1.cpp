@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const std::string Gtin = GetGTIN(Text);
   fuzz::Check(Gtin.empty() || Gtin.size() == 14, "GetGTIN: 14 characters or none");
   if (!Gtin.empty() && Size != 29) {
-    const std::size_t At = Text.find(Gtin);
-    fuzz::Check(At != std::string_view::npos && At >= 2 && Text.substr(At - 2, 2) == "01",
-                "GetGTIN: the characters after an AI 01");
+    bool AfterAI = false;
+    for (std::size_t At = Text.find(Gtin); At != std::string_view::npos && !AfterAI; At = Text.find(Gtin, At + 1))
+      AfterAI = At >= 2 && Text.substr(At - 2, 2) == "01";
+    fuzz::Check(AfterAI, "GetGTIN: the characters after an AI 01");
   }
   fuzz::Check(GetGTIN(fuzz::Widen(Text)) == fuzz::Widen(Gtin), "GetGTIN of text agrees");
   return 0;
