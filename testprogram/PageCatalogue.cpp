@@ -6,6 +6,8 @@
 // and its factory in its row below.
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
+#include "testprogram/fiscalstorage/fmuFNKTN.h"
+#include "testprogram/fiscalstorage/fmuFNKTN2.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuFNOperation2.h"
@@ -84,8 +86,8 @@ const TCataloguePage kPages[] = {
     {3, "TfmFNCheckAttributes", u"Атрибуты чека", nullptr},
     {3, "TfmFNTag", u"Теги ОФД", &CreatePage<TfmFNTag>},
     {3, "TfmFNOperation2", u"Чек коррекции (ФФД 1.05)", &CreatePage<TfmFNOperation2>},
-    {3, "TfmFNKTN", u"КТ", nullptr},
-    {3, "TfmFNKTN2", u"КТ 2", nullptr},
+    {3, "TfmFNKTN", u"КТ", &CreatePage<TfmFNKTN>},
+    {3, "TfmFNKTN2", u"КТ 2", &CreatePage<TfmFNKTN2>},
     {3, "TfmFNAgent", u"Агент", &CreatePage<TfmFNAgent>},
     {4, "TfmReceipt", u"Регистрация (устаревш.)", &CreatePage<TfmReceipt>},
     {4, "TfmTestReceipt", u"Тестовый чек", &CreatePage<TfmTestReceipt>},
