@@ -1924,6 +1924,328 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Шрифт</source>
         <translation>Font</translation>
+        <source>КТ</source>
+        <translation>Product code</translation>
+    </message>
+    <message>
+        <source>Тип маркировки:</source>
+        <translation>Code kind:</translation>
+    </message>
+    <message>
+        <source>GTIN:</source>
+        <translation>GTIN:</translation>
+    </message>
+    <message>
+        <source>Код товара</source>
+        <translation>Product code</translation>
+    </message>
+    <message>
+        <source>Интерпретировать как ASCII</source>
+        <translation>Interpret as ASCII</translation>
+    </message>
+    <message>
+        <source>Интерпретировать как HEX</source>
+        <translation>Interpret as HEX</translation>
+    </message>
+    <message>
+        <source>Передать КТ</source>
+        <translation>Send product code</translation>
+    </message>
+    <message>
+        <source>Состояние передачи уведомлений   : </source>
+        <translation>Notification exchange state      : </translation>
+    </message>
+    <message>
+        <source>Количество уведомлений в очереди : </source>
+        <translation>Notifications in the queue       : </translation>
+    </message>
+    <message>
+        <source>Номер текущего уведомления       : </source>
+        <translation>Current notification number      : </translation>
+    </message>
+    <message>
+        <source>Дата и время текущего уведомления: </source>
+        <translation>Current notification date, time  : </translation>
+    </message>
+    <message>
+        <source>Дата и время текущего уведомления: на все уведомления получена квитанция</source>
+        <translation>Current notification date, time  : every notification has its receipt</translation>
+    </message>
+    <message>
+        <source>Заполн. обл. хранения уведомлений  : </source>
+        <translation>Notification storage fill          : </translation>
+    </message>
+    <message>
+        <source>КТ 2</source>
+        <translation>Marking code</translation>
+    </message>
+    <message>
+        <source>Данные штрихкода. Символ 0x1D следует записать как &lt;0x1D&gt;. При вставке в поле ввода заменяется автоматически</source>
+        <translation>Barcode data. Write the character 0x1D as &lt;0x1D&gt;. A paste replaces it automatically</translation>
+    </message>
+    <message>
+        <source>Планируемый статус:</source>
+        <translation>Planned status:</translation>
+    </message>
+    <message>
+        <source>Признак ОСУ</source>
+        <translation>OSU sign</translation>
+    </message>
+    <message>
+        <source>Выделять КТ из КМ</source>
+        <translation>Take the product code out of the marking code</translation>
+    </message>
+    <message>
+        <source>Проверить код маркировки</source>
+        <translation>Check marking code</translation>
+    </message>
+    <message>
+        <source>Принять КМ</source>
+        <translation>Accept code</translation>
+    </message>
+    <message>
+        <source>Отвергнуть КМ</source>
+        <translation>Decline code</translation>
+    </message>
+    <message>
+        <source>Передать и распознать КТ</source>
+        <translation>Send and recognise code</translation>
+    </message>
+    <message>
+        <source>Запрос статуса по работе с КМ</source>
+        <translation>Marking work status</translation>
+    </message>
+    <message>
+        <source>Очистить рез-ты проверок КМ</source>
+        <translation>Clear check results</translation>
+    </message>
+    <message>
+        <source>Получить сост. передачи увед.</source>
+        <translation>Notification exchange status</translation>
+    </message>
+    <message>
+        <source>Начать чтение уведомлений</source>
+        <translation>Begin reading notifications</translation>
+    </message>
+    <message>
+        <source>Прочитать блок уведомления</source>
+        <translation>Read notification block</translation>
+    </message>
+    <message>
+        <source>Прочитать уведомление</source>
+        <translation>Read notification</translation>
+    </message>
+    <message>
+        <source>Подтвердить выгрузку</source>
+        <translation>Confirm upload</translation>
+    </message>
+    <message>
+        <source>№</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>CRC</source>
+        <translation>CRC</translation>
+    </message>
+    <message>
+        <source>Выгрузка уведомлений на закладке &quot;Архив ФН&quot;</source>
+        <translation>Notifications are saved to a file on the &quot;Архив ФН&quot; page</translation>
+    </message>
+    <message>
+        <source>Статус локальной проверки    : </source>
+        <translation>Local check status           : </translation>
+    </message>
+    <message>
+        <source>Результат локальной проверки : </source>
+        <translation>Local check result           : </translation>
+    </message>
+    <message>
+        <source>Распознанный тип КМ          : </source>
+        <translation>Recognised code kind         : </translation>
+    </message>
+    <message>
+        <source>Код ответа ФН на команду онлайн-проверки: </source>
+        <translation>FN answer to the online check: </translation>
+    </message>
+    <message>
+        <source>Результат проверки КМ        : </source>
+        <translation>Code check result            : </translation>
+    </message>
+    <message>
+        <source>Реквизиты ответа сервера     : </source>
+        <translation>Server answer tags           : </translation>
+    </message>
+    <message>
+        <source>Причина ошибки             : </source>
+        <translation>Error reason               : </translation>
+    </message>
+    <message>
+        <source>Сохраненный результат проверки КМ: </source>
+        <translation>Saved code check result: </translation>
+    </message>
+    <message>
+        <source>Распознанный тип КТ: </source>
+        <translation>Recognised code kind: </translation>
+    </message>
+    <message>
+        <source>Причина ошибки               : </source>
+        <translation>Error reason                 : </translation>
+    </message>
+    <message>
+        <source>Состояние проверки КМ               : </source>
+        <translation>Code check state                    : </translation>
+    </message>
+    <message>
+        <source>Сост. по форм. уведомления          : </source>
+        <translation>Notification forming state          : </translation>
+    </message>
+    <message>
+        <source>Флаги разрешения команд работы с КМ : </source>
+        <translation>Marking command flags               : </translation>
+    </message>
+    <message>
+        <source>Кол-во сохр. результатов проверки КМ: </source>
+        <translation>Saved check results                 : </translation>
+    </message>
+    <message>
+        <source>Кол-во КМ, вкл. в уведомление о реализации: </source>
+        <translation>Codes in the sale notification             : </translation>
+    </message>
+    <message>
+        <source>Заполнение области хранения уведомлений   : </source>
+        <translation>Notification storage fill                  : </translation>
+    </message>
+    <message>
+        <source>Количество уведомлений в очереди: </source>
+        <translation>Notifications in the queue: </translation>
+    </message>
+    <message>
+        <source>Количество уведомлений    : </source>
+        <translation>Notification count       : </translation>
+    </message>
+    <message>
+        <source>Номер первого уведомления : </source>
+        <translation>First notification number: </translation>
+    </message>
+    <message>
+        <source>Размер первого уведомления: </source>
+        <translation>First notification size  : </translation>
+    </message>
+    <message>
+        <source>Номер текущего уведомления   : </source>
+        <translation>Current notification number  : </translation>
+    </message>
+    <message>
+        <source>Смещение текущего уведомления: </source>
+        <translation>Current notification offset  : </translation>
+    </message>
+    <message>
+        <source>Размер текущего уведомления  : </source>
+        <translation>Current notification size    : </translation>
+    </message>
+    <message>
+        <source>Блок данных                  : </source>
+        <translation>Data block                   : </translation>
+    </message>
+    <message>
+        <source>Уведомление: </source>
+        <translation>Notification: </translation>
+    </message>
+    <message>
+        <source>CRC: </source>
+        <translation>CRC: </translation>
+    </message>
+    <message>
+        <source>Данные:</source>
+        <translation>Data:</translation>
+    </message>
+    <message>
+        <source>Нераспознанный код (0)</source>
+        <translation>Unrecognised code (0)</translation>
+    </message>
+    <message>
+        <source>Массив информации шк товара. Длина до 30 байт</source>
+        <translation>Product barcode data. Up to 30 bytes</translation>
+    </message>
+    <message>
+        <source>Код EAN-8, UPC-E (17672)</source>
+        <translation>EAN-8, UPC-E code (17672)</translation>
+    </message>
+    <message>
+        <source>Код товара в кодировке EAN-8 в формате ASCII. 8 цифр</source>
+        <translation>EAN-8 product code in ASCII. 8 digits</translation>
+    </message>
+    <message>
+        <source>Код EAN-13, UPC-A (17677)</source>
+        <translation>EAN-13, UPC-A code (17677)</translation>
+    </message>
+    <message>
+        <source>Код товара в кодировке EAN-13 в формате ASCII. 13 цифр</source>
+        <translation>EAN-13 product code in ASCII. 13 digits</translation>
+    </message>
+    <message>
+        <source>Код ITF-14 (18702)</source>
+        <translation>ITF-14 code (18702)</translation>
+    </message>
+    <message>
+        <source>Код товара в кодировке ITF-14 в формате ASCII. 14 цифр</source>
+        <translation>ITF-14 product code in ASCII. 14 digits</translation>
+    </message>
+    <message>
+        <source>Код GS1 Data Matrix (17485)</source>
+        <translation>GS1 Data Matrix code (17485)</translation>
+    </message>
+    <message>
+        <source>Серийный номер (и GTIN)</source>
+        <translation>Serial number (and GTIN)</translation>
+    </message>
+    <message>
+        <source>Код мехового изделия (21062)</source>
+        <translation>Fur product code (21062)</translation>
+    </message>
+    <message>
+        <source>Код мехового изделия. 20 символов (СС-ЦЦЦЦЦЦ-СССССССССС)</source>
+        <translation>Fur product code. 20 characters (LL-DDDDDD-LLLLLLLLLL)</translation>
+    </message>
+    <message>
+        <source>Код EGAIS 2.0 PDF14 (50452)</source>
+        <translation>EGAIS 2.0 PDF14 code (50452)</translation>
+    </message>
+    <message>
+        <source>Код EGAIS 2.0 в кодировке ASCII. 23 символа (с 9 по 31 из 68)</source>
+        <translation>EGAIS 2.0 code in ASCII. 23 characters (9 to 31 of 68)</translation>
+    </message>
+    <message>
+        <source>Код EGAIS 3.0 Data Matrix (50462)</source>
+        <translation>EGAIS 3.0 Data Matrix code (50462)</translation>
+    </message>
+    <message>
+        <source>Код EGAIS 3.0 в кодировке ASCII. Первые 14 символов из 150</source>
+        <translation>EGAIS 3.0 code in ASCII. The first 14 of 150 characters</translation>
+    </message>
+    <message>
+        <source>1. Штучный товар, реализован</source>
+        <translation>1. Piece goods, sold</translation>
+    </message>
+    <message>
+        <source>2. Мерный товар, в стадии реализации</source>
+        <translation>2. Measured goods, being sold</translation>
+    </message>
+    <message>
+        <source>3. Штучный товар, возвращен</source>
+        <translation>3. Piece goods, returned</translation>
+    </message>
+    <message>
+        <source>4. Часть товара, возвращена</source>
+        <translation>4. Part of the goods, returned</translation>
+    </message>
+    <message>
+        <source>5. Штучный товар, в стадии реализации</source>
+        <translation>5. Piece goods, being sold</translation>
+    </message>
+    <message>
+        <source>6. Мерный товар, реализован</source>
+        <translation>6. Measured goods, sold</translation>
     </message>
     <message>
         <source>(для Белорусского ФР)</source>
