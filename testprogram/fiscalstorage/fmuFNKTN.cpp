@@ -43,6 +43,22 @@ std::u16string CodeText(const QPlainTextEdit* Memo) {
   return RemoveCRLF(U(Memo->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"))));
 }
 
+QLayout* NewCodeModes(QWidget* Page, QRadioButton*& ASCII, QRadioButton*& HEX) {
+  ASCII = new QRadioButton(Res(u"Интерпретировать как ASCII"), Page);
+  ASCII->setObjectName("rbASCII");
+  ASCII->setChecked(true);
+  HEX = new QRadioButton(Res(u"Интерпретировать как HEX"), Page);
+  HEX->setObjectName("rbHEX");
+  auto* modes = new QButtonGroup(Page);
+  modes->addButton(ASCII);
+  modes->addButton(HEX);
+  auto* row = new QHBoxLayout;
+  row->addWidget(ASCII);
+  row->addWidget(HEX);
+  row->addStretch(1);
+  return row;
+}
+
 TfmFNKTN::TfmFNKTN(QWidget* parent) : TPage(parent) {
   setObjectName("fmFNKTN");
   setWindowTitle(Res(u"КТ"));
@@ -73,19 +89,7 @@ TfmFNKTN::TfmFNKTN(QWidget* parent) : TPage(parent) {
   lblDataInfo->setWordWrap(true);
   fields->addWidget(lblDataInfo);
 
-  rbASCII = new QRadioButton(Res(u"Интерпретировать как ASCII"), this);
-  rbASCII->setObjectName("rbASCII");
-  rbASCII->setChecked(true);
-  rbHEX = new QRadioButton(Res(u"Интерпретировать как HEX"), this);
-  rbHEX->setObjectName("rbHEX");
-  auto* modes = new QButtonGroup(this);
-  modes->addButton(rbASCII);
-  modes->addButton(rbHEX);
-  auto* modeRow = new QHBoxLayout;
-  modeRow->addWidget(rbASCII);
-  modeRow->addWidget(rbHEX);
-  modeRow->addStretch(1);
-  fields->addLayout(modeRow);
+  fields->addLayout(NewCodeModes(this, rbASCII, rbHEX));
 
   btnFNSendItemCodeData =
       NewButton(this, "btnFNSendItemCodeData", Res(u"Передать КТ"), &TfmFNKTN::btnFNSendItemCodeDataClick);

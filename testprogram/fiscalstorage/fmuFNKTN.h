@@ -39,4 +39,8 @@ class TfmFNKTN : public TPage {
 // pair taken out.
 std::u16string CodeText(const QPlainTextEdit* Memo);
 
+// The two radio buttons of how a code is read, "Интерпретировать как ASCII"
+// (ticked) and "Интерпретировать как HEX", in a row of their own.
+QLayout* NewCodeModes(QWidget* Page, QRadioButton*& ASCII, QRadioButton*& HEX);
+
 }  // namespace velmor

@@ -13,7 +13,6 @@
 #include "testprogram/fiscalstorage/untPageControls.h"
 #include "testprogram/receipts/untLocaleNumber.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -89,19 +88,7 @@ TfmFNKTN2::TfmFNKTN2(QWidget* parent) : TPage(parent) {
   memBarcode->setPlainText(kSampleCode);
   memBarcode->setMaximumHeight(memBarcode->fontMetrics().lineSpacing() * 4 + 12);
   page->addWidget(memBarcode);
-  rbASCII = new QRadioButton(Res(u"Интерпретировать как ASCII"), this);
-  rbASCII->setObjectName("rbASCII");
-  rbASCII->setChecked(true);
-  rbHEX = new QRadioButton(Res(u"Интерпретировать как HEX"), this);
-  rbHEX->setObjectName("rbHEX");
-  auto* modes = new QButtonGroup(this);
-  modes->addButton(rbASCII);
-  modes->addButton(rbHEX);
-  auto* modeRow = new QHBoxLayout;
-  modeRow->addWidget(rbASCII);
-  modeRow->addWidget(rbHEX);
-  modeRow->addStretch(1);
-  page->addLayout(modeRow);
+  page->addLayout(NewCodeModes(this, rbASCII, rbHEX));
 
   auto* body = new QHBoxLayout;
   page->addLayout(body, 1);
