@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "common/BinUtils.h"
+#include "common/Cp1251.h"
 #include "common/Utf.h"
 #include "emulator/Latency.h"
 #include "emulator/OpSupport.h"
@@ -290,6 +291,14 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
   if (p == P::ValueOfFieldInteger) fieldStringWrittenLast = false;
   if (p == P::TagValueBin) tagBinWrittenLast = true;
   if (p == P::TagValueVLN) tagBinWrittenLast = false;
+  if (p == P::BarCode) barcodeHexWrittenLast = false;
+  if (p == P::BarcodeHex) {
+    // A page reading BarCode back after a write of the hexadecimal form sees
+    // the code; an invalid text leaves BarCode and fails the operation.
+    barcodeHexWrittenLast = true;
+    const BinUtils::THexStrict read = BinUtils::HexToStrStrict(velmor::Cp1251::FromUnicode(target.s));
+    if (read.Ok) slots_[Idx(P::BarCode)].s = velmor::Cp1251::ToUnicode(read.Bytes);
+  }
   switch (p) {
     case P::ConnectionType:
     case P::ComNumber:

@@ -74,6 +74,8 @@ class Control {
   bool fieldStringWrittenLast = false;
   // Which of TagValueBin / TagValueVLN was written last.
   bool tagBinWrittenLast = false;
+  // BarcodeHex was written after BarCode: the code is its bytes.
+  bool barcodeHexWrittenLast = false;
   // The next receipt closed is sent electronically, not printed (set by the
   // 1C-interface control around its closing call).
   bool electronicReceipt = false;

@@ -389,4 +389,7 @@ const OpRegistrar kTagOps{
 };
 
 }  // namespace
+
+int ffd::AttachItemTag(Ctx& x, FiscalTag t) { return AttachToItem(x, std::move(t)); }
+
 }  // namespace velmor::emu

@@ -10,6 +10,10 @@
 #include "emulator/FiscalState.h"
 #include "emulator/World.h"
 
+namespace velmor::emu {
+struct Ctx;
+}
+
 namespace velmor::emu::ffd {
 
 // Tag numbers the receipt writes itself.
@@ -58,6 +62,9 @@ bool ReceiptTlv(const FiscalState& f, const ReceiptFacts& facts, std::string& ou
 int TaxRateCode(int tax1);
 // The data formats the register works in are version 1.2 or later.
 bool Ffd12(const Device& d);
+// Adds the tag to the open receipt's current item (a code when there is
+// none, or when the item would grow past its length).
+int AttachItemTag(Ctx& x, FiscalTag t);
 
 // One tag of a registration's document as it reads back; false when the
 // registration keeps no such tag.

@@ -298,5 +298,87 @@ TEST_F(FfdReceipt, OtherDocumentsReadBackWhatTheStorageKeepsOfThem) {
   EXPECT_EQ(d->FNRequestFiscalDocumentTLV(), 8);
 }
 
+TEST_F(FfdReceipt, ProductCodesGoToTheCurrentItemAsTag1162) {
+  struct TCase {
+    const char* name;
+    int kind;
+    std::function<void(velmor::TVelmor&)> set;
+    int result;
+    std::string value;  // tag 1162 as hexadecimal text, when sent
+  };
+  const TCase Cases[] = {
+      {"EAN-13 as a 6-byte number", 17677, [](velmor::TVelmor& v) { v.set_BarCode(u"4600000000000"); }, 0,
+       "8A 04 08 00 45 0D 04 2F 05 5D B0 00"},
+      {"EAN-13 in hexadecimal after BarCode", 17677,
+       [](velmor::TVelmor& v) {
+         v.set_BarCode(u"1");
+         v.set_BarcodeHex(u"34 36 30 30 30 30 30 30 30 30 30 30 30");
+       },
+       0, "8A 04 08 00 45 0D 04 2F 05 5D B0 00"},
+      {"GS1: the GTIN as a number, then the serial", 17485,
+       [](velmor::TVelmor& v) {
+         v.set_GTIN(u"02900000475830");
+         v.set_SerialNumber(u"AB");
+       },
+       0, "8A 04 0A 00 44 4D 02 A3 35 7F 8A B6 41 42"},
+      {"any other kind as its bytes", 0, [](velmor::TVelmor& v) { v.set_BarCode(u"xyz"); }, 0,
+       "8A 04 05 00 00 00 78 79 7A"},
+      {"GTIN of 13 digits", 17485,
+       [](velmor::TVelmor& v) {
+         v.set_GTIN(u"2900000000694");
+         v.set_SerialNumber(u"AB");
+       },
+       9, ""},
+      {"EAN-13 with a letter", 17677, [](velmor::TVelmor& v) { v.set_BarCode(u"46000000000x0"); }, 9, ""},
+      {"invalid hexadecimal written last", 0,
+       [](velmor::TVelmor& v) {
+         v.set_BarCode(u"xyz");
+         v.set_BarcodeHex(u"0A 0X");
+       },
+       9, ""},
+      {"longer than 32 bytes", 0, [](velmor::TVelmor& v) { v.set_BarCode(std::u16string(31, u'a')); }, 9, ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.name);
+    ASSERT_EQ(Open(), 0);
+    ASSERT_EQ(Item(1000), 0);
+    d->set_MarkingType(C.kind);
+    C.set(*d);
+    EXPECT_EQ(d->FNSendItemCodeData(), C.result) << Narrow(d->ResultCodeDescription());
+    Pay(1000);
+    ASSERT_EQ(d->FNCloseCheckEx(), 0);
+    const auto tags = ReadBack(*d, d->DocumentNumber());
+    EXPECT_EQ(Holds(tags, "8A 04"), !C.value.empty());
+    if (!C.value.empty()) {
+      EXPECT_TRUE(Holds(tags, C.value)) << C.value;
+    }
+  }
+  // The code of an open item survives a new world read from the store.
+  ASSERT_EQ(Open(), 0);
+  ASSERT_EQ(Item(1000), 0);
+  d->set_MarkingType(0);
+  d->set_BarCode(u"\x01\x7f");
+  ASSERT_EQ(d->FNSendItemCodeData(), 0);
+  d.reset();
+  d = Com1();
+  Pay(1000);
+  ASSERT_EQ(d->FNCloseCheckEx(), 0);
+  EXPECT_TRUE(Holds(ReadBack(*d, d->DocumentNumber()), "8A 04 04 00 00 00 01 7F"));
+  // No current item: refused.
+  d->set_MarkingType(0);
+  d->set_BarCode(u"xyz");
+  EXPECT_NE(d->FNSendItemCodeData(), 0);
+}
+
+TEST_F(FfdReceipt, BarcodeHexMirrorsIntoBarCode) {
+  d->set_BarcodeHex(u"61 1D 62");
+  EXPECT_EQ(d->BarCode(), u"a\x1d" u"b");
+  // An invalid text leaves BarCode as it was.
+  d->set_BarcodeHex(u"61 XX");
+  EXPECT_EQ(d->BarCode(), u"a\x1d" u"b");
+  d->set_BarCode(u"c");
+  EXPECT_EQ(d->BarCode(), u"c");
+}
+
 }  // namespace
 }  // namespace emutest
