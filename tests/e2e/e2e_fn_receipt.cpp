@@ -7,6 +7,7 @@
 #include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
+#include "testprogram/fiscalstorage/fmuFNKTN.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 
 #include <QLocale>
@@ -106,6 +107,34 @@ TEST_F(FNReceipt, AnItemWithTheAgentsTagsEndsInTheDocumentOnTheTapeAndInTheTotal
   EXPECT_EQ(page->memResult->toPlainText().split(u'\n').value(0), "Сумма 1: 200");
   EXPECT_EQ(errors, QStringList());
   EXPECT_TRUE(dialogs.Messages().isEmpty());
+}
+
+TEST_F(FNReceipt, AProductCodeFromItsPageGoesIntoTheItem) {
+  TfmMain w;
+  RegisterFromPage(w);
+  auto* status = w.findChild<TfmFN*>();
+  auto* page = w.findChild<TfmFNOperation*>();
+  auto* codes = w.findChild<TfmFNKTN*>();
+  ASSERT_NE(codes, nullptr);
+  Click(status, "btnFNOpenSession");
+  Click(page, "btnOpenCheck");
+  page->edtPrice->setText("100");
+  page->edtQuantity->setText("1");
+  Click(page, "btnFNOperation");
+  ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+  codes->cbMarkingType->setCurrentIndex(codes->cbMarkingType->findData(17677));
+  codes->memBarcode->setPlainText("4600000000000");
+  Click(codes, "btnFNSendItemCodeData");
+  ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+  page->edtSumm1->setText("100");
+  Click(page, "btnFNCloseCheckEx");
+  ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+  const int number = page->memResult->toPlainText().split(u'\n').value(1).mid(7).toInt();
+  bool found = false;
+  for (const auto& t : DocumentTags(number))
+    if (t.rfind("23 04", 0) == 0) found = t.find("8A 04 08 00 45 0D") != std::string::npos;
+  EXPECT_TRUE(found) << "the item holds 1162 of kind 45 0D";
+  EXPECT_EQ(errors, QStringList());
 }
 
 }  // namespace
