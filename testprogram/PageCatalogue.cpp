@@ -6,9 +6,9 @@
 // and its factory in its row below.
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
+#include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNKTN.h"
 #include "testprogram/fiscalstorage/fmuFNKTN2.h"
-#include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuFNOperation2.h"
 #include "testprogram/fiscalstorage/fmuFNTag.h"
