@@ -6,12 +6,11 @@
 #include "common/Cp1251.h"
 #include "testprogram/fiscalstorage/fmuFNKTN.h"
 #include "testprogram/fiscalstorage/fmuFNKTN2.h"
-#include "tests/testprogram/ProbantTesting.h"
+#include "tests/testprogram/FNPageTesting.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -21,28 +20,12 @@ namespace {
 const QString GS = QStringLiteral("\x1d");
 const std::string G = "12345678901231";
 
-class MarkingPages : public ProbantTest {
+class MarkingPages : public RussianPageTest {
  protected:
-  void SetUp() override {
-    ProbantTest::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-  }
-  void TearDown() override {
-    QLocale::setDefault(previousLocale);
-    ProbantTest::TearDown();
-  }
-  // The writes and calls without the connection the first call makes.
-  std::vector<std::string> Steps() {
-    std::vector<std::string> lines = PutsAndCalls();
-    std::erase_if(lines, [](const std::string& l) { return l.rfind("call Connect", 0) == 0; });
-    return lines;
-  }
   static QStringList Lines(const QPlainTextEdit* memo) {
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(u'\n');
   }
-  QLocale previousLocale;
 };
 
 TEST_F(MarkingPages, ProductCodeWritesByKindAndMode) {
@@ -146,12 +129,12 @@ TEST_F(MarkingPages, TheSeparatorTypedOrPastedShowsAsItsMark) {
   Ctl().ClearJournal();
   Click(&page, "btnFNCheckItemBarcode");
   const auto ascii = Steps();
-  EXPECT_NE(std::find(ascii.begin(), ascii.end(), "put BarCode = \"a\x1d" "b\""), ascii.end());
+  EXPECT_TRUE(Has(ascii, "put BarCode = \"a\x1d" "b\""));
   page.rbHEX->setChecked(true);
   Ctl().ClearJournal();
   Click(&page, "btnFNCheckItemBarcode");
   const auto hex = Steps();
-  EXPECT_NE(std::find(hex.begin(), hex.end(), "put BarcodeHex = \"a<0x1D>b\""), hex.end());
+  EXPECT_TRUE(Has(hex, "put BarcodeHex = \"a<0x1D>b\""));
 }
 
 TEST_F(MarkingPages, TheCheckOfAMeasuredItemSendsItsTLV) {
