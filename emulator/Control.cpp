@@ -299,6 +299,8 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
     const BinUtils::THexStrict read = BinUtils::HexToStrStrict(velmor::Cp1251::FromUnicode(target.s));
     if (read.Ok) slots_[Idx(P::BarCode)].s = velmor::Cp1251::ToUnicode(read.Bytes);
   }
+  if (p == P::LineDataHex) lineHexWrittenLast = true;
+  if (p == P::LineData) lineHexWrittenLast = false;
   switch (p) {
     case P::ConnectionType:
     case P::ComNumber:

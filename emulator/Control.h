@@ -76,6 +76,8 @@ class Control {
   bool tagBinWrittenLast = false;
   // BarcodeHex was written after BarCode: the code is its bytes.
   bool barcodeHexWrittenLast = false;
+  // Which of LineDataHex / LineData was written last (PrintLine prints it).
+  bool lineHexWrittenLast = false;
   // The next receipt closed is sent electronically, not printed (set by the
   // 1C-interface control around its closing call).
   bool electronicReceipt = false;

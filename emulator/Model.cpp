@@ -270,7 +270,8 @@ std::vector<ModelParam> BuildParams(const Profile& p) {
   b(52, u"Описания ошибок", true);
   i(53, u"Максимальная длина команды", 256);
   b(54, u"Флаги печати графики", true);
-  i(55, u"Максимальная ширина строки", p.LineWidth(1));
+  // Bytes of a dot line across the head.
+  i(55, u"Максимальная ширина строки", (p.fonts.empty() ? 576 : p.fonts[0].printWidth) / 8);
   b(57, u"СКНО", p.skno);
   b(71, u"Фискальный накопитель", p.hasFN);
   i(72, u"Номер таблицы ФН", p.fnTable);

@@ -94,6 +94,8 @@ struct HookRegistrar {
 int LinkDevice(Ctx& x, bool anyBaud = false);
 // Prints lines on the device's tape.
 int PrintLines(Ctx& x, std::vector<std::u16string> lines);
+// Strict hexadecimal text: pairs of hex digits, blanks between bytes allowed.
+bool ParseHexText(std::u16string_view text, std::string& bytes);
 // The register's memory card (emulator/SDCard.cpp): its folder in the state
 // folder, and the format that empties it.
 std::filesystem::path SDCardFolder(const World& w, const Device& d);

@@ -698,11 +698,6 @@ int PrintStringWithWrap(Ctx& x) {
   return PrintText(x, std::move(lines));
 }
 
-int PrintLine(Ctx& x) {
-  const size_t bytes = x.c.S(P::LineData).size();
-  return Print(x, {u"[линия графики, " + Num(static_cast<int64_t>(bytes)) + u" байт]"});
-}
-
 int FeedDocument(Ctx& x) {
   const int n = x.c.I(P::StringQuantity);
   if (n < 1 || n > 255) return rc::BadParams;
@@ -1120,7 +1115,6 @@ std::map<std::string_view, OpDef> BuildTable() {
       {"PrintWideString", {0x17, kDevice | kOperator, PrintString}},
       {"PrintStringWithFont", {0x2F, kDevice | kOperator, PrintStringWithFont}},
       {"PrintStringWithWrap", {0x17, kDevice | kOperator, PrintStringWithWrap}},
-      {"PrintLine", {0xC5, kDevice | kOperator, PrintLine}},
       {"FeedDocument", {0x29, kDevice | kOperator, FeedDocument}},
       {"CutCheck", {0x25, kDevice | kOperator, CutCheck}},
       {"ExchangeBytes", {0, kDevice, nullptr}},
@@ -1154,6 +1148,8 @@ void AfterTableWrite(Ctx& x, int table, int row, int field) {
   for (const Hooks& h : AllHooks())
     if (h.afterWrite) h.afterWrite(x, table, row, field);
 }
+
+bool ParseHexText(std::u16string_view text, std::string& bytes) { return ParseHex(text, bytes); }
 
 uint8_t CommandOf(std::string_view operation) {
   auto it = OpTable().find(operation);

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <random>
@@ -23,6 +22,7 @@
 
 #include "emulator/NetSupport.h"
 #include "emulator/OpSupport.h"
+#include "emulator/Pictures.h"
 
 namespace velmor::emu {
 namespace {
@@ -201,28 +201,6 @@ QrEncodeFn QrEncoder() {
   return fn;
 }
 
-// The next free picture name of a register's picture folder. The folder is
-// looked through once a process; later pictures count on from there (past
-// any that another program sharing the register printed meanwhile).
-fs::path NextPicture(const fs::path& folder) {
-  static std::map<std::string, int> last;
-  auto [it, first] = last.try_emplace(folder.string(), 0);
-  if (first) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-      const std::string name = e.path().filename().string();
-      if (name.size() == 10 && name.ends_with(".pbm") && std::all_of(name.begin(), name.begin() + 6, [](unsigned char c) { return std::isdigit(c) != 0; }))
-        it->second = std::max(it->second, std::stoi(name.substr(0, 6)));
-    }
-  }
-  for (;;) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%06d.pbm", ++it->second);
-    fs::path p = folder / name;
-    if (!fs::exists(p)) return p;
-  }
-}
-
 int LoadAndPrint2DBarcode(Ctx& x) {
   if (x.c.I(P::BarcodeType) != 3) {
     x.extra = u"LoadAndPrint2DBarcode";
@@ -248,7 +226,7 @@ int LoadAndPrint2DBarcode(Ctx& x) {
     x.extra = u"данные штрихкода";
     return rc::BadParams;
   }
-  const int headWidth = Prof(x).fonts.empty() ? 576 : Prof(x).fonts[0].printWidth;
+  const int headWidth = HeadWidth(Prof(x));
   const int side = width * module;
   if (side > headWidth) {
     x.extra = u"ширина штрихкода";
@@ -256,34 +234,12 @@ int LoadAndPrint2DBarcode(Ctx& x) {
   }
   // 0 centred, 1 left, 2 right.
   const int left = align == 1 ? 0 : align == 2 ? headWidth - side : (headWidth - side) / 2;
-  const fs::path tape = x.w.TapePath(*x.dev);
-  const fs::path folder = tape.parent_path() / (tape.stem().string() + "-images");
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  std::lock_guard lock(gMu);
-  const fs::path file = NextPicture(folder);
-  std::ofstream out(file, std::ios::binary);
-  out << "P4\n" << headWidth << ' ' << side << '\n';
-  const size_t rowBytes = static_cast<size_t>(headWidth + 7) / 8;
-  std::string row(rowBytes, '\0');
-  for (int y = 0; y < side; ++y) {
-    std::fill(row.begin(), row.end(), '\0');
-    for (int c = 0; c < width; ++c) {
-      if (!modules[static_cast<size_t>((y / module) * width + c)]) continue;
-      for (int k = 0; k < module; ++k) {
-        const int px = left + c * module + k;
-        row[static_cast<size_t>(px / 8)] |= static_cast<char>(0x80 >> (px % 8));
-      }
-    }
-    out.write(row.data(), static_cast<std::streamsize>(row.size()));
-  }
-  out.close();
-  if (!out) {
-    x.extra = u"файл изображения";
-    return rc::BadData;
-  }
-  return PrintLines(x, {U("[image " + file.filename().string() + " " + std::to_string(headWidth) + "x" +
-                          std::to_string(side) + "]")});
+  DotPicture picture(side, side);
+  for (int y = 0; y < side; ++y)
+    for (int c = 0; c < width; ++c)
+      if (modules[static_cast<size_t>((y / module) * width + c)])
+        for (int k = 0; k < module; ++k) picture.SetDot(c * module + k, y);
+  return PrintPicture(x, picture, left);
 }
 
 const OpRegistrar kTallixOps{
