@@ -42,6 +42,8 @@
 #include "testprogram/receipts/fmuFont.h"
 #include "testprogram/receipts/fmuIBMPrinter.h"
 #include "testprogram/receipts/fmuPresenter.h"
+#include "testprogram/receipts/fmuPrintImage.h"
+#include "testprogram/receipts/fmuPrintLine.h"
 #include "testprogram/receipts/fmuPrintServer.h"
 #include "testprogram/receipts/fmuPrintTest.h"
 #include "testprogram/receipts/fmuReceipt.h"
@@ -100,11 +102,11 @@ const TCataloguePage kPages[] = {
     {6, "TfmPrintOperations", u"Операции", nullptr},
     {6, "TfmPrintTest", u"Тесты", &CreatePage<TfmPrintTest>},
     {6, "TfmTestEncoding", u"Кодировки", &CreatePage<TfmTestEncoding>},
-    {7, "TfmPrintImage", u"Изображение", nullptr},
+    {7, "TfmPrintImage", u"Изображение", &CreatePage<TfmPrintImage>},
     {7, "TfmPrintImage2", u"Изображение из файла", nullptr},
     {7, "TfmPrintBarcode", u"Штрихкод", nullptr},
     {7, "TfmPrintBarcodePrinter", u"Штрихкод 2", nullptr},
-    {7, "TfmPrintLine", u"Линия", nullptr},
+    {7, "TfmPrintLine", u"Линия", &CreatePage<TfmPrintLine>},
     {7, "Tfm2DBarcode", u"2D штрихкод", nullptr},
     {7, "TfmPDF417", u"PDF417", nullptr},
     {8, "TfmTable", u"Таблицы", &CreatePage<TfmTable>},
