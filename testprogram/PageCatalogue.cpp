@@ -42,10 +42,14 @@
 #include "testprogram/receipts/fmuFont.h"
 #include "testprogram/receipts/fmuIBMPrinter.h"
 #include "testprogram/receipts/fmuPresenter.h"
+#include "testprogram/receipts/fmuPrintBuffer.h"
+#include "testprogram/receipts/fmuPrintHeader.h"
 #include "testprogram/receipts/fmuPrintImage.h"
 #include "testprogram/receipts/fmuPrintLine.h"
+#include "testprogram/receipts/fmuPrintOperations.h"
 #include "testprogram/receipts/fmuPrintServer.h"
 #include "testprogram/receipts/fmuPrintTest.h"
+#include "testprogram/receipts/fmuPrintText.h"
 #include "testprogram/receipts/fmuReceipt.h"
 #include "testprogram/receipts/fmuReports.h"
 #include "testprogram/receipts/fmuTallix.h"
@@ -95,11 +99,11 @@ const TCataloguePage kPages[] = {
     {4, "TfmTestReceipt", u"Тестовый чек", &CreatePage<TfmTestReceipt>},
     {4, "TfmTestMultiReceipt", u"Тестовые чеки", &CreatePage<TfmTestMultiReceipt>},
     {5, "TfmReports", u"Отчеты", &CreatePage<TfmReports>},
-    {6, "TfmPrintText", u"Текст", nullptr},
-    {6, "TfmPrintHeader", u"Клише", nullptr},
+    {6, "TfmPrintText", u"Текст", &CreatePage<TfmPrintText>},
+    {6, "TfmPrintHeader", u"Клише", &CreatePage<TfmPrintHeader>},
     {6, "TfmPrintAttribute", u"Реквизиты", &CreatePage<TfmPrintAttribute>},
-    {6, "TfmPrintBuffer", u"Буфер", nullptr},
-    {6, "TfmPrintOperations", u"Операции", nullptr},
+    {6, "TfmPrintBuffer", u"Буфер", &CreatePage<TfmPrintBuffer>},
+    {6, "TfmPrintOperations", u"Операции", &CreatePage<TfmPrintOperations>},
     {6, "TfmPrintTest", u"Тесты", &CreatePage<TfmPrintTest>},
     {6, "TfmTestEncoding", u"Кодировки", &CreatePage<TfmTestEncoding>},
     {7, "TfmPrintImage", u"Изображение", &CreatePage<TfmPrintImage>},
