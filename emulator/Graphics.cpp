@@ -116,11 +116,12 @@ struct Graphics {
   Memory wide{kWideBytes, std::vector<std::string>(kWideLines)};
 };
 
-// The register's graphics memories. Operations run inside the world's
+// The graphics memories of the operation's register (registers of other
+// state folders are others). Operations run inside the world's
 // session, which serialises them.
-Graphics& GraphicsOf(const Device& d) {
+Graphics& GraphicsOf(const Ctx& x) {
   static std::map<std::string, Graphics> all;
-  return all[d.name];
+  return all[(x.w.Dir() / x.dev->name).string()];
 }
 
 int ModelValue(const Ctx& x, int number, int fallback) {
@@ -156,14 +157,14 @@ int Store(Ctx& x, Memory& m, int first, int length, int count, const std::string
 int LoadLineData(Ctx& x) {
   const std::string data = LineBytes(x);
   const int n = static_cast<int>(std::min<size_t>(data.size(), kClassicBytes + 1));
-  return Store(x, GraphicsOf(*x.dev).classic, x.c.I(P::LineNumber), n, 1, data);
+  return Store(x, GraphicsOf(x).classic, x.c.I(P::LineNumber), n, 1, data);
 }
 
 // One line (shorter lines are zero-filled) or a block of whole lines that
 // fits one command.
 int LoadLineDataEx(Ctx& x) {
   const std::string data = LineBytes(x);
-  Memory& m = GraphicsOf(*x.dev).extended;
+  Memory& m = GraphicsOf(x).extended;
   const int first = x.c.I(P::LineNumber);
   if (!data.empty() && data.size() <= kExtendedBytes)
     return Store(x, m, first, static_cast<int>(data.size()), 1, data);
@@ -178,13 +179,13 @@ int WideLoadLineData(Ctx& x) {
   if (data.empty() || data.size() % kExtendedBytes != 0) return Refuse(x, u"длина данных");
   const size_t count = data.size() / kExtendedBytes;
   if (count > kExtendedLines) return Refuse(x, u"длина данных");
-  return Store(x, GraphicsOf(*x.dev).extended, x.c.I(P::LineNumber), kExtendedBytes, static_cast<int>(count), data);
+  return Store(x, GraphicsOf(x).extended, x.c.I(P::LineNumber), kExtendedBytes, static_cast<int>(count), data);
 }
 
 // GraphBufferType 0: the extended memory, 1: the 512-dot memory.
 Memory* BufferOf(Ctx& x) {
   const int type = x.c.I(P::GraphBufferType);
-  Graphics& g = GraphicsOf(*x.dev);
+  Graphics& g = GraphicsOf(x);
   return type == 0 ? &g.extended : type == 1 ? &g.wide : nullptr;
 }
 
@@ -221,10 +222,10 @@ int DrawRange(Ctx& x, const Memory& m, int vScale, int hScale) {
   return PrintPicture(x, pic);
 }
 
-int Draw(Ctx& x) { return DrawRange(x, GraphicsOf(*x.dev).classic, 1, 1); }
-int DrawEx(Ctx& x) { return DrawRange(x, GraphicsOf(*x.dev).extended, 1, 1); }
+int Draw(Ctx& x) { return DrawRange(x, GraphicsOf(x).classic, 1, 1); }
+int DrawEx(Ctx& x) { return DrawRange(x, GraphicsOf(x).extended, 1, 1); }
 int DrawScale(Ctx& x) {
-  return DrawRange(x, GraphicsOf(*x.dev).extended, x.c.I(P::VertScale), x.c.I(P::HorizScale));
+  return DrawRange(x, GraphicsOf(x).extended, x.c.I(P::VertScale), x.c.I(P::HorizScale));
 }
 int PrintGraphics512(Ctx& x) {
   const Memory* m = BufferOf(x);

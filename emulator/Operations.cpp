@@ -15,6 +15,7 @@
 #include "emulator/NetSupport.h"
 #include "emulator/OpSupport.h"
 #include "emulator/PrintServer.h"
+#include "emulator/Stations.h"
 
 namespace velmor::emu {
 namespace {
@@ -635,8 +636,10 @@ u16string DeviceText(std::u16string_view s) {
 }
 
 // The lines as the device prints them: the tape shows its control bytes as
-// the placeholder, the frame carries the bytes themselves.
+// the placeholder, the frame carries the bytes themselves, the print buffer
+// keeps them raw.
 int Print(Ctx& x, std::vector<u16string> lines) {
+  RecordPrinted(x, lines);
   for (auto& l : lines) {
     x.reqData += velmor::Cp1251::FromUnicode(l);
     l = Printable(std::move(l));
@@ -662,20 +665,76 @@ int PrintText(Ctx& x, std::vector<u16string> lines) {
   return rc::Ok;
 }
 
-int PrintString(Ctx& x) {
-  const u16string s = DeviceText(x.c.S(P::StringForPrinting));
-  const size_t width = static_cast<size_t>(Prof(x).LineWidth(1));
-  return PrintText(x, {s.substr(0, width)});
+// The lines on each station named: the receipt tape (or the open receipt),
+// the journal, the slip.
+int PrintOn(Ctx& x, const Targets& t, std::vector<u16string> lines) {
+  if (!t.receipt) RecordPrinted(x, lines);
+  std::vector<u16string> shown;
+  if (t.journal || t.slip)
+    for (const u16string& l : lines) shown.push_back(Printable(l));
+  if (t.journal) {
+    PrintMemory& m = PrintMemoryOf(x);
+    m.journal.insert(m.journal.end(), lines.begin(), lines.end());
+    x.w.AppendStation(*x.dev, "journal", shown);
+  }
+  if (t.slip) x.w.AppendStation(*x.dev, "slip", shown);
+  if (t.receipt) return PrintText(x, std::move(lines));
+  for (const u16string& l : lines) x.reqData += velmor::Cp1251::FromUnicode(l);
+  x.dev->lastPrintResult = 0;
+  return rc::Ok;
 }
+
+// A printing call of the stations: nothing without a station; with
+// DelayedPrint the lines wait for the next call without it, which prints
+// them first.
+int PrintStrings(Ctx& x, std::vector<u16string> lines) {
+  const Targets t = TargetsOf(x.c);
+  if (!t.Any()) {
+    x.extra = u"станция печати";
+    return rc::BadParams;
+  }
+  PrintMemory& m = PrintMemoryOf(x);
+  if (x.c.B(P::DelayedPrint)) {
+    for (const u16string& l : lines) x.reqData += velmor::Cp1251::FromUnicode(l);
+    m.delayed.emplace_back(t, std::move(lines));
+    return rc::Ok;
+  }
+  auto held = std::move(m.delayed);
+  m.delayed.clear();
+  for (auto& [targets, block] : held) PrintOn(x, targets, std::move(block));
+  return PrintOn(x, t, std::move(lines));
+}
+
+// A line cut to the width, or wrapped into lines of the width.
+void Fit(std::vector<u16string>& out, u16string line, size_t width, bool wrap) {
+  width = std::max<size_t>(width, 1);
+  if (!wrap) {
+    out.push_back(line.substr(0, width));
+    return;
+  }
+  do {
+    out.push_back(line.substr(0, width));
+    line.erase(0, std::min(width, line.size()));
+  } while (!line.empty());
+}
+
+int PrintStringOfWidth(Ctx& x, int width) {
+  std::vector<u16string> lines;
+  Fit(lines, DeviceText(x.c.S(P::StringForPrinting)), static_cast<size_t>(width), x.c.B(P::CarryStrings));
+  return PrintStrings(x, std::move(lines));
+}
+
+int PrintString(Ctx& x) { return PrintStringOfWidth(x, Prof(x).LineWidth(1)); }
+
+// Wide characters take two places.
+int PrintWideString(Ctx& x) { return PrintStringOfWidth(x, Prof(x).LineWidth(1) / 2); }
 
 int PrintStringWithFont(Ctx& x) {
   int code = rc::Ok;
   const int font = FontOf(x, code);
   if (!font) return code;
-  const u16string s = DeviceText(x.c.S(P::StringForPrinting));
-  const size_t width = static_cast<size_t>(Prof(x).LineWidth(font));
   x.reqData = Le(font, 1);
-  return PrintText(x, {s.substr(0, width)});
+  return PrintStringOfWidth(x, Prof(x).LineWidth(font));
 }
 
 int PrintStringWithWrap(Ctx& x) {
@@ -685,24 +744,21 @@ int PrintStringWithWrap(Ctx& x) {
   size_t i = 0;
   while (true) {
     size_t end = s.find_first_of(u"\r\n", i);
-    u16string line = DeviceText(std::u16string_view(s).substr(i, end == u16string::npos ? u16string::npos : end - i));
-    do {
-      lines.push_back(line.substr(0, width));
-      line.erase(0, std::min(width, line.size()));
-    } while (!line.empty());
+    Fit(lines, DeviceText(std::u16string_view(s).substr(i, end == u16string::npos ? u16string::npos : end - i)),
+        width, true);
     if (end == u16string::npos) break;
     i = end + 1;
     if (s[end] == u'\r' && i < s.size() && s[i] == u'\n') ++i;
     if (i >= s.size()) break;
   }
-  return PrintText(x, std::move(lines));
+  return PrintStrings(x, std::move(lines));
 }
 
 int FeedDocument(Ctx& x) {
   const int n = x.c.I(P::StringQuantity);
   if (n < 1 || n > 255) return rc::BadParams;
   x.reqData = Le(n, 1);
-  return Print(x, std::vector<u16string>(n));
+  return PrintStrings(x, std::vector<u16string>(n));
 }
 
 int CutCheck(Ctx& x) {
@@ -1112,7 +1168,7 @@ std::map<std::string_view, OpDef> BuildTable() {
       {"ResetSettings", {0x16, kDevice | kAdmin, ResetSettings}},
       {"GetFontMetrics", {0x26, kDevice | kAdmin, GetFontMetrics}},
       {"PrintString", {0x17, kDevice | kOperator, PrintString}},
-      {"PrintWideString", {0x17, kDevice | kOperator, PrintString}},
+      {"PrintWideString", {0x17, kDevice | kOperator, PrintWideString}},
       {"PrintStringWithFont", {0x2F, kDevice | kOperator, PrintStringWithFont}},
       {"PrintStringWithWrap", {0x17, kDevice | kOperator, PrintStringWithWrap}},
       {"FeedDocument", {0x29, kDevice | kOperator, FeedDocument}},

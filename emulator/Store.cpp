@@ -538,6 +538,8 @@ World::Core World::CoreOf(const Device& d) {
   c.scPasswordHash = d.scPasswordHash;
   c.authKeyPresent = d.authKeyPresent;
   c.receiptOpen = d.receiptOpen;
+  c.nonfiscalOpen = d.nonfiscalOpen;
+  c.openDocumentNumber = d.openDocumentNumber;
   c.clockOffset = d.clockOffset;
   c.sessionOpenedAt = d.sessionOpenedAt;
   c.netRestartAt = d.netRestartAt;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -90,6 +91,8 @@ json DeviceToJson(const Device& d, bool core) {
   j["sessionOpen"] = d.sessionOpen;
   j["sessionOpenedAt"] = d.sessionOpenedAt;
   j["receiptOpen"] = d.receiptOpen;
+  j["nonfiscalOpen"] = d.nonfiscalOpen;
+  j["openDocumentNumber"] = d.openDocumentNumber;
   j["documentNumber"] = d.documentNumber;
   j["ecrFlags"] = d.ecrFlags;
   j["fmFlags"] = d.fmFlags;
@@ -139,6 +142,8 @@ Device DeviceFromJson(const json& j) {
   d.sessionOpen = GetBool(j, "sessionOpen", false);
   d.sessionOpenedAt = GetInt(j, "sessionOpenedAt", 0, -kCentury * 40, kCentury * 40);
   d.receiptOpen = GetBool(j, "receiptOpen", false);
+  d.nonfiscalOpen = GetBool(j, "nonfiscalOpen", false);
+  d.openDocumentNumber = static_cast<int>(GetInt(j, "openDocumentNumber", 0, 0, kI32));
   d.documentNumber = static_cast<int>(GetInt(j, "documentNumber", 0, 0, kI32));
   d.ecrFlags = static_cast<int>(GetInt(j, "ecrFlags", 0, 0, kI32));
   d.fmFlags = static_cast<int>(GetInt(j, "fmFlags", 0, 0, kI32));
@@ -260,7 +265,7 @@ int64_t Device::NowSeconds() const { return LocalNowSeconds() + clockOffset; }
 double Device::Now() const { return static_cast<double>(NowSeconds()) / 86400.0 + 25569.0; }
 
 int Device::Mode() const {
-  if (receiptOpen) return 8;
+  if (receiptOpen || nonfiscalOpen) return 8;
   if (sessionOpen) return NowSeconds() - sessionOpenedAt >= 24 * 3600 ? 3 : 2;
   return 4;
 }
@@ -686,6 +691,17 @@ void World::AppendTape(const Device& d, const std::vector<std::u16string>& lines
       return;
     }
   tape_.emplace_back(file, std::move(text));
+}
+
+void World::AppendStation(const Device& d, const std::string& station, const std::vector<std::u16string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += velmor::Cp1251::FromUnicode(l) + "\r\n";
+  const fs::path file = dir_ / (station + "-" + d.name + ".txt");
+  auto it = std::find_if(tape_.begin(), tape_.end(), [&](const auto& t) { return t.first == file; });
+  if (it != tape_.end())
+    it->second += text;
+  else
+    tape_.emplace_back(file, std::move(text));
 }
 
 void World::ReleaseLocksOf(uint64_t controlId) {

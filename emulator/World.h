@@ -70,6 +70,8 @@ struct Device {
   // written. Neither secret itself is kept.
   std::string scPasswordHash;
   bool authKeyPresent = false;
+  bool nonfiscalOpen = false;   // a non-fiscal document is open
+  int openDocumentNumber = 0;   // the running number of printed document titles
   std::map<int, ExchangeParam> exchange;  // by interface number
   std::map<int, std::vector<std::vector<FieldValue>>> tables;
   FiscalState fiscal;  // archive, registrations, receipt and registers
@@ -176,6 +178,9 @@ class World {
   // A tape file rolls over at this size, kept as "tape-<name>.1.txt".
   static constexpr uint64_t kTapeLimit = 16u << 20;
   static std::filesystem::path PreviousTapePath(const std::filesystem::path& tape);
+  // The files of the other stations, "journal-<register>.txt" and
+  // "slip-<register>.txt" beside the tape, in the tape's form.
+  void AppendStation(const Device& d, const std::string& station, const std::vector<std::u16string>& lines);
 
   // Port locks: key -> owning control id (kOtherProcess for a lock held by
   // another program).
@@ -211,6 +216,8 @@ class World {
     bool sessionOpen = false, receiptOpen = false;
     std::string scPasswordHash;
     bool authKeyPresent = false;
+    bool nonfiscalOpen = false;
+    int openDocumentNumber = 0;
     int64_t clockOffset = 0, sessionOpenedAt = 0, netRestartAt = 0, ofdSendFrom = 0;
     std::optional<int> pendingDate;
     std::map<int, ExchangeParam> exchange;
