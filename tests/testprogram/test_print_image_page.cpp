@@ -68,6 +68,13 @@ TEST_F(PrintImagePage, EachUploadPathWritesItsLinesInItsOrder) {
   Click(&page, "btnLoadImage");
   EXPECT_EQ(Trace(Ctl(), {"LoadLineData"}).front(), "LoadLineData LineNumber=1 LineData#64");
   EXPECT_FALSE(page.ProgressBar->isVisible());
+  // The classic buffer takes at most 200 rows.
+  Load(320, 210);
+  Click(&page, "btnLoadImage");
+  const std::vector<std::string> classic = Trace(Ctl(), {"LoadLineData"});
+  ASSERT_EQ(classic.size(), 200u);
+  EXPECT_EQ(classic.back(), "LoadLineData LineNumber=200 LineData#64");
+  Load(320, 3);
 
   // Without block graphics: row by row from the first line field.
   SetModelParams({{51, OleVariant::FromBool(false)}});
