@@ -6,7 +6,9 @@
 #include "common/VersionInfo.h"
 #include "common/qt/HandlerGuard.h"
 #include "common/qt/untUtilQt.h"
+#include "testprogram/LongRun.h"
 #include "testprogram/MemoSupport.h"
+#include "testprogram/untPages.h"
 
 #include "common/qt/DigitFilter.h"
 
@@ -154,6 +156,21 @@ void SaveMemoToFile(const QPlainTextEdit* Memo, const QString& FileName) {
   std::vector<std::u16string> lines;
   for (const QString& line : memoLines(*Memo)) lines.push_back(U(line));
   SaveMemoLinesToFile(QFile::encodeName(FileName).toStdString(), lines);
+}
+
+void LoadMemoFromFile(QPlainTextEdit* Memo, const QString& FileName) {
+  QStringList lines;
+  for (const std::u16string& line : LoadLinesFromFile(QFile::encodeName(FileName).toStdString())) lines << Q(line);
+  Memo->setPlainText(lines.join(u'\n'));
+}
+
+void PrintLinesWithFont(LongRun& Run, const QStringList& Lines) {
+  for (const QString& line : Lines) {
+    const auto d = Driver();
+    d->set_StringForPrinting(U(line));
+    TPage::Check(d->PrintStringWithFont());
+    if (Run.step()) break;
+  }
 }
 
 void fillComNumbers(QComboBox* Box) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -97,6 +98,15 @@ QString TextFileFilter();
 // Writes the memo's lines to FileName, replacing it (the lossless report
 // writer of common/TextFile.h); raises ETextFileError when it cannot.
 void SaveMemoToFile(const QPlainTextEdit* Memo, const QString& FileName);
+// Replaces the memo's text by the lines of FileName (a byte-order mark
+// detected, else Windows-1251); raises EFOpenError when it cannot be read.
+void LoadMemoFromFile(QPlainTextEdit* Memo, const QString& FileName);
+
+class LongRun;
+// Prints each line with PrintStringWithFont, in the font and on the stations
+// already set, letting the events through after each; a non-zero code ends
+// the handler (TPage::Check) and a stop ends the printing before the next line.
+void PrintLinesWithFont(LongRun& Run, const QStringList& Lines);
 
 // "COM1".."COM256", the port number as each item's data.
 void fillComNumbers(QComboBox* Box);

@@ -140,13 +140,7 @@ void TfmTestEncoding::btnPrintClick() {
     d->set_UseSlipCheck(false);
   }
   btnStop->setEnabled(true);
-  for (const QString& line : lines) {
-    if (FStop) break;
-    const auto d = Driver();
-    d->set_StringForPrinting(U(line));
-    Check(d->PrintStringWithFont());
-    if (run.step()) break;
-  }
+  PrintLinesWithFont(run, lines);
 }
 
 void TfmTestEncoding::btnStopClick() { FStop = true; }
@@ -154,9 +148,7 @@ void TfmTestEncoding::btnStopClick() { FStop = true; }
 void TfmTestEncoding::btnOpenClick() {
   const QString name = qt::GetOpenFileName(this, QString(), QString(), TextFileFilter());
   if (name.isEmpty()) return;
-  QStringList lines;
-  for (const std::u16string& line : LoadLinesFromFile(QFile::encodeName(name).toStdString())) lines << Q(line);
-  SetLines(lines);
+  LoadMemoFromFile(Memo, name);
 }
 
 void TfmTestEncoding::btnSaveClick() {

@@ -1,6 +1,5 @@
 #include "testprogram/receipts/fmuPrintText.h"
 
-#include "common/TextFile.h"
 #include "common/qt/Dialogs.h"
 #include "driver/untDriver.h"
 #include "testprogram/LongRun.h"
@@ -8,7 +7,6 @@
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untPrintTargets.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -188,12 +186,7 @@ void TfmPrintText::btnPrintClick() {
   const QStringList lines = memoLines(*Memo);
   LongRun run(this, FStop);
   btnStop->setEnabled(true);
-  for (const QString& line : lines) {
-    const auto d = Driver();
-    d->set_StringForPrinting(U(line));
-    Check(d->PrintStringWithFont());
-    if (run.step()) break;
-  }
+  PrintLinesWithFont(run, lines);
 }
 
 void TfmPrintText::btnStopClick() { FStop = true; }
@@ -201,9 +194,7 @@ void TfmPrintText::btnStopClick() { FStop = true; }
 void TfmPrintText::btnOpenClick() {
   const QString name = qt::GetOpenFileName(this, QString(), QString(), TextFileFilter(), "txt");
   if (name.isEmpty()) return;
-  QStringList lines;
-  for (const std::u16string& line : LoadLinesFromFile(QFile::encodeName(name).toStdString())) lines << Q(line);
-  Memo->setPlainText(lines.join('\n'));
+  LoadMemoFromFile(Memo, name);
 }
 
 void TfmPrintText::btnSaveClick() {

@@ -124,19 +124,7 @@ TEST_F(PrintPages, TheBitmapPrintsDotForDotThroughEachUploadPath) {
   EXPECT_EQ(errors, QStringList());
 
   // A header claiming 100,000 x 100,000 pixels: the error box, the picture kept.
-  QByteArray bmp(54, '\0');
-  auto put32 = [&](int at, quint32 v) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, 54);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 100000);
-  put32(22, 100000);
-  bmp[26] = 1;
-  bmp[28] = 24;
+  const QByteArray bmp = QByteArray::fromStdString(test::BitmapHeaderOnly(100000, 100000));
   const QString huge = stateDir.filePath("huge.bmp");
   QFile f(huge);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));

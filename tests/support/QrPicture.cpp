@@ -10,6 +10,23 @@
 
 namespace velmor::test {
 
+std::string BitmapHeaderOnly(uint32_t width, uint32_t height) {
+  std::string bmp(54, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (size_t i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, 54);  // file size
+  put32(10, 54);  // pixel offset
+  put32(14, 40);  // info header size
+  put32(18, width);
+  put32(22, height);
+  bmp[26] = 1;   // planes
+  bmp[28] = 24;  // bits per pixel
+  return bmp;
+}
+
 std::optional<GreyPicture> ReadPbm(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::string magic;

@@ -19,5 +19,8 @@ struct GreyPicture {
 std::optional<GreyPicture> ReadPbm(const std::filesystem::path& file);
 // The text of the QR code in the picture, nothing when none is found.
 std::optional<std::string> DecodeQr(const GreyPicture& picture);
+// The headers of a 24-bit Windows bitmap that claims the size given and holds
+// no pixels: a file a reader must refuse without allocating the picture.
+std::string BitmapHeaderOnly(uint32_t width, uint32_t height);
 
 }  // namespace velmor::test
