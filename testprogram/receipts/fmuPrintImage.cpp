@@ -218,6 +218,7 @@ void TfmPrintImage::LoadRows() {
 
 void TfmPrintImage::btnLoadLineDataExClick() {
   if (FImage.isNull()) return;
+  TDriverLease::CheckFree();
   if (Driver()->CapLoadBlockGraphics())
     LoadBlocks();
   else
