@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -52,6 +54,13 @@ class EmulatorWorld {
   }
 
   const std::filesystem::path& Dir() const { return dir_; }
+
+  // The tape's bytes from Offset on.
+  std::string TapeFrom(uintmax_t Offset, const char* Name = "com1") const {
+    std::ifstream In(dir_ / (std::string("tape-") + Name + ".txt"), std::ios::binary);
+    In.seekg(static_cast<std::streamoff>(Offset));
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  }
 
   // Bytes of the register's tape so far (0 when it has printed nothing).
   uintmax_t TapeSize(const char* Name = "com1") const {

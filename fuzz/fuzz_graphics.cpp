@@ -9,8 +9,6 @@
 #include "fuzz/EmulatorWorld.h"
 #include "fuzz/FuzzSupport.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 using namespace velmor;
@@ -31,12 +29,6 @@ void Start() {
   Driver->set_Password(1);
   fuzz::Check(Driver->Connect() == 0, "the default register answers");
   Calls = 0;
-}
-
-std::string TapeFrom(uintmax_t Offset) {
-  std::ifstream In(World.Dir() / "tape-com1.txt", std::ios::binary);
-  In.seekg(static_cast<std::streamoff>(Offset));
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -113,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       break;
   }
   fuzz::Check(Result == 0 || Result == 51, "a call answers 0 or 51");
-  const std::string Tape = TapeFrom(Before);
+  const std::string Tape = World.TapeFrom(Before);
   if (Result != 0 || !Prints) {
     fuzz::Check(Tape.empty(), "a refused call and a load print nothing");
   } else {

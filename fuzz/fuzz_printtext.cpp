@@ -11,8 +11,6 @@
 #include "fuzz/FuzzSupport.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 using namespace velmor;
@@ -33,13 +31,6 @@ void Start() {
   Driver->set_Password(1);
   fuzz::Check(Driver->Connect() == 0, "the default register answers");
   Printed = 0;
-}
-
-// The tape's bytes from Offset on.
-std::string TapeFrom(uintmax_t Offset) {
-  std::ifstream In(World.Dir() / "tape-com1.txt", std::ios::binary);
-  In.seekg(static_cast<std::streamoff>(Offset));
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 bool HostChar(char16_t Ch) {
@@ -66,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       Driver->set_StringForPrinting(Text);
       const int32_t Result = Data[0] % 3 == 0 ? Driver->PrintString() : Driver->PrintStringWithWrap();
       fuzz::Check(Result == 0, "any text prints");
-      const std::string Tape = TapeFrom(Before);
+      const std::string Tape = World.TapeFrom(Before);
       fuzz::Check(!Tape.empty(), "a print reaches the tape");
       fuzz::Check(std::none_of(Tape.begin(), Tape.end(),
                                [](char c) { return static_cast<uint8_t>(c) < 32 && c != '\r' && c != '\n'; }),
