@@ -132,7 +132,32 @@ int FNGetCurrentSessionParams(Ctx& x) {
   return rc::Ok;
 }
 
-int FNCountersSync(Ctx& x) { return RequireFN(x); }
+// The registers set from the storage's own counters: its receipts, all and
+// this shift's, by type and total.
+int FNCountersSync(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  Device& d = *x.dev;
+  FiscalState& f = d.fiscal;
+  constexpr int kTypeOf[5] = {-1, 0, 2, 1, 3};  // storage operation type -> receipt type
+  Totals grand, shift;
+  const int current = CurrentShift(d);
+  for (const FiscalDoc& doc : f.docs) {
+    if (doc.type != fndoc::Receipt || doc.operationType < 1 || doc.operationType > 4) continue;
+    const int t = kTypeOf[doc.operationType];
+    grand.sums[t] += doc.total;
+    grand.counts[t] += 1;
+    if (d.sessionOpen && doc.sessionNumber == current) {
+      shift.sums[t] += doc.total;
+      shift.counts[t] += 1;
+    }
+  }
+  if (!(f.grand == grand) || !(f.shift == shift)) {
+    f.grand = grand;
+    f.shift = shift;
+    x.w.MarkDirty();
+  }
+  return rc::Ok;
+}
 
 int FNGetDocumentSize(Ctx& x) {
   if (int code = RequireFN(x)) return code;

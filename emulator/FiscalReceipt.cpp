@@ -6,6 +6,7 @@
 #include "common/Utf.h"
 #include "emulator/FiscalFFD.h"
 #include "emulator/FiscalSupport.h"
+#include "emulator/WareSales.h"
 
 namespace velmor::emu {
 namespace {
@@ -269,9 +270,13 @@ int ReadDepartmentAndTaxes(Ctx& x, ReceiptLine& l, int maxTax1 = 6) {
   return rc::Ok;
 }
 
-// Price times quantity, rounded to kopecks.
-int ReadItem(Ctx& x, ReceiptLine& l, double quantity, int maxTax1 = 6) {
-  const int64_t price = x.c.I64(P::Price);
+// Price times quantity, rounded to kopecks. A sale by ware code takes the
+// price, name, department and taxes of the ware.
+int ReadItem(Ctx& x, ReceiptLine& l, double quantity, bool byWareCode, int maxTax1 = 6) {
+  int code = rc::Ok;
+  const Ware* ware = byWareCode ? WareOfSale(x, code) : nullptr;
+  if (code) return code;
+  const int64_t price = ware ? ware->price : x.c.I64(P::Price);
   if (price < 0 || price > kMaxAmount * 100) {
     x.extra = u"Price";
     return rc::BadParams;
@@ -288,15 +293,23 @@ int ReadItem(Ctx& x, ReceiptLine& l, double quantity, int maxTax1 = 6) {
   l.price = Kopecks(price);
   l.quantity = quantity;
   l.amount = std::llround(amount);
+  if (ware) {
+    l.name = ware->name;
+    l.department = ware->department;
+    l.taxes = ware->taxes;
+    l.ware = x.c.I(P::WareCode);
+    return rc::Ok;
+  }
   l.name = x.c.S(P::StringForPrinting);
   return ReadDepartmentAndTaxes(x, l, maxTax1);
 }
 
 // A sale, buy or return line; it opens a receipt of its type when none is open.
-int AddItem(Ctx& x, int type, ReceiptLine::Kind kind, double quantity) {
+// The classic commands may name a ware of the base instead of its data.
+int AddItem(Ctx& x, int type, ReceiptLine::Kind kind, double quantity, bool byWareCode = false) {
   ReceiptLine l;
   l.kind = kind;
-  if (int code = ReadItem(x, l, quantity)) return code;
+  if (int code = ReadItem(x, l, quantity, byWareCode)) return code;
   Device& d = *x.dev;
   if (!d.receiptOpen) {
     if (kind != ReceiptLine::Item) return rc::WrongMode;
@@ -319,14 +332,14 @@ int AddItem(Ctx& x, int type, ReceiptLine::Kind kind, double quantity) {
   return rc::Ok;
 }
 
-int Sale(Ctx& x) { return AddItem(x, 0, ReceiptLine::Item, x.c.D(P::Quantity)); }
-int Buy(Ctx& x) { return AddItem(x, 1, ReceiptLine::Item, x.c.D(P::Quantity)); }
-int ReturnSale(Ctx& x) { return AddItem(x, 2, ReceiptLine::Item, x.c.D(P::Quantity)); }
-int ReturnBuy(Ctx& x) { return AddItem(x, 3, ReceiptLine::Item, x.c.D(P::Quantity)); }
+int Sale(Ctx& x) { return AddItem(x, 0, ReceiptLine::Item, x.c.D(P::Quantity), true); }
+int Buy(Ctx& x) { return AddItem(x, 1, ReceiptLine::Item, x.c.D(P::Quantity), true); }
+int ReturnSale(Ctx& x) { return AddItem(x, 2, ReceiptLine::Item, x.c.D(P::Quantity), true); }
+int ReturnBuy(Ctx& x) { return AddItem(x, 3, ReceiptLine::Item, x.c.D(P::Quantity), true); }
 
 int Storno(Ctx& x) {
   if (!x.dev->receiptOpen) return rc::WrongMode;
-  return AddItem(x, x.dev->fiscal.receiptType, ReceiptLine::Storno, x.c.D(P::Quantity));
+  return AddItem(x, x.dev->fiscal.receiptType, ReceiptLine::Storno, x.c.D(P::Quantity), true);
 }
 
 // Discounts and charges on the receipt so far, of the amount in Summ1.
@@ -514,6 +527,7 @@ int Close(Ctx& x, const CloseArgs& a) {
     for (size_t i = 0; i < facts.payments.size(); ++i) f.grand.payments[type][i] += facts.payments[i];
   }
   f.receiptNumber += 1;
+  AddReceiptToWares(d, type, f.lines);
 
   Slip s(x);
   s.Center(correction ? u"КАССОВЫЙ ЧЕК КОРРЕКЦИИ" : u"КАССОВЫЙ ЧЕК");
@@ -620,7 +634,7 @@ int FNOperation(Ctx& x) {
     }
     quantity = static_cast<double>(l.numerator) / static_cast<double>(l.denominator);
   }
-  if (int code = ReadItem(x, l, quantity, 10)) return code;
+  if (int code = ReadItem(x, l, quantity, false, 10)) return code;
   if (l.taxes[0] < 1) {
     x.extra = u"Tax1 " + Num(l.taxes[0]);
     return rc::BadParams;

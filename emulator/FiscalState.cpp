@@ -264,6 +264,7 @@ ReceiptLine ReceiptLineFromJson(const json& l) {
   x.denominator = GetInt(l, "denominator", 0, 0, kMoney);
   auto tags = l.find("tags");
   if (tags != l.end()) x.tags = tlv::FromJson(*tags, 3);
+  x.ware = static_cast<int>(GetInt(l, "ware", 0, 0, 9999));
   return x;
 }
 
@@ -294,6 +295,7 @@ json ReceiptLineToJson(const ReceiptLine& l) {
   j["numerator"] = l.numerator;
   j["denominator"] = l.denominator;
   if (!l.tags.empty()) j["tags"] = tlv::ToJson(l.tags);
+  if (l.ware) j["ware"] = l.ware;
   return j;
 }
 

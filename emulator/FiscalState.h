@@ -152,6 +152,7 @@ struct ReceiptLine {
   int64_t taxValue = -1;
   int64_t numerator = 0, denominator = 0;
   std::vector<FiscalTag> tags;
+  int ware = 0;  // the ware base's code of a sale by code, else 0
   bool operator==(const ReceiptLine&) const = default;
 };
 
@@ -190,7 +191,7 @@ struct FiscalState {
   Totals shift;
   Totals grand;                     // since the storage was attached
   std::vector<std::u16string> lastDocument;  // lines of the last document printed
-  // Z reports kept in the device's buffer, not printed yet (in memory only).
+  // Z reports kept in the device's buffer, not printed yet.
   std::vector<std::vector<std::u16string>> zBuffer;
 };
 

@@ -99,6 +99,8 @@ FiscalDoc& AddDocument(Ctx& x, int type, int64_t total, int operationType) {
 
 std::u16string SignText(uint32_t sign) { return Num(static_cast<int64_t>(sign)); }
 
+uint32_t DocumentSign(const Device& d, const FiscalDoc& doc) { return Sign(d, doc); }
+
 void PutDocument(Ctx& x, const FiscalDoc& doc) {
   Control& c = x.c;
   c.Set(P::DocumentNumber, doc.number);

@@ -55,6 +55,8 @@ FiscalDoc& AddDocument(Ctx& x, int type, int64_t total = 0, int operationType = 
 // DocumentNumber, FiscalSign, FiscalSignAsString, Date and Time of a document.
 void PutDocument(Ctx& x, const FiscalDoc& doc);
 std::u16string SignText(uint32_t sign);
+// The fiscal sign the storage gives the document.
+uint32_t DocumentSign(const Device& d, const FiscalDoc& doc);
 
 // Text of a field of the register's FS table (empty when none).
 std::u16string FsText(const Device& d, int field);

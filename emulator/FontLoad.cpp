@@ -1,5 +1,7 @@
 // A user font loaded into the register as font 9: the file's bytes kept in
 // the state folder beside the device's tape, their CRC-32 as the font's hash.
+// While one is loaded, GetFontMetrics answers for font 9 with the cell of
+// the model's first font.
 
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,7 @@ namespace velmor::emu {
 namespace {
 
 constexpr std::uintmax_t kMaxFontSize = 64 * 1024;
+constexpr int kUserFont = 9;
 
 std::filesystem::path FontFile(const Ctx& x) { return World::StateDir() / ("font9-" + x.dev->name + ".spf"); }
 
@@ -57,6 +60,24 @@ int ResetFont(Ctx& x) {
   std::filesystem::remove(FontFile(x), ec);
   return rc::Ok;
 }
+
+std::optional<int> UserFontMetrics(Ctx& x, std::string_view operation) {
+  if (operation != "GetFontMetrics" || !x.dev || x.c.I(P::FontType) != kUserFont || Prof(x).fonts.empty())
+    return std::nullopt;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(FontFile(x), ec)) return std::nullopt;
+  const FontDef& f = Prof(x).fonts.front();
+  x.c.Set(P::PrintWidth, f.printWidth);
+  x.c.Set(P::CharWidth, f.charWidth);
+  x.c.Set(P::CharHeight, f.charHeight);
+  x.c.Set(P::FontCount, static_cast<int64_t>(Prof(x).fonts.size()));
+  x.reqData = Le(kUserFont, 1);
+  x.ansData = Le(f.printWidth, 2) + Le(f.charWidth, 1) + Le(f.charHeight, 1) +
+              Le(static_cast<int64_t>(Prof(x).fonts.size()), 1);
+  return rc::Ok;
+}
+
+const HookRegistrar kFontLoadHooks{Hooks{.beforeOp = UserFontMetrics}};
 
 const OpRegistrar kFontLoadOps{
     {"LoadFont", {0, kDevice | kOperator, LoadFont}},

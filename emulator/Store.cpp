@@ -1,8 +1,10 @@
 // The world in the state folder's database, state.db: one row per register
 // (its changing state, tables and last printed document as JSON), its fiscal
 // documents and the lines of its open receipt as rows, the port locks with
-// their owner's process id, and a change counter that tells another program
-// what to read again. Every session is one transaction; a write touches only
+// their owner's process id, the Z reports kept in the device's buffer, the
+// ware base (a row a ware; an empty one for a ware removed, so another
+// program sees it go), and a change counter that tells another program what
+// to read again. Every session is one transaction; a write touches only
 // what the operation changed, and documents are only ever appended.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,11 @@ CREATE TABLE IF NOT EXISTS document_tlv(
 CREATE TABLE IF NOT EXISTS receipt_lines(
   device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS port_locks(port TEXT PRIMARY KEY, pid INTEGER NOT NULL, control INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS device_zbuffer(name TEXT PRIMARY KEY, reports TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS wares(
+  device TEXT NOT NULL, code INTEGER NOT NULL, ware TEXT NOT NULL, version INTEGER NOT NULL,
+  PRIMARY KEY(device, code)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS wares_by_version ON wares(version);
 CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, position,
   json_set(state,
     '$.tables', json((SELECT tables FROM device_tables t WHERE t.name = devices.name)),
@@ -102,20 +109,71 @@ std::u16string SqlText(sqlite3* db) { return U16(db ? sqlite3_errmsg(db) : "не
 struct DeviceRow {
   std::string name;
   int64_t position, archive;
-  std::string state, tables, last;
+  std::string state, tables, last, zBuffer;
 };
 
 // The registers' rows written after that version, in their order.
 std::vector<DeviceRow> DeviceRows(Database& sql, int64_t since) {
   Stmt& q = sql.Q(
-      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document FROM devices d "
-      "JOIN device_tables t USING(name) JOIN device_last_document l USING(name) WHERE d.version > ? "
-      "ORDER BY d.position");
+      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document, IFNULL(z.reports, '[]') "
+      "FROM devices d JOIN device_tables t USING(name) JOIN device_last_document l USING(name) "
+      "LEFT JOIN device_zbuffer z USING(name) WHERE d.version > ? ORDER BY d.position");
   q.Bind(1, since);
   std::vector<DeviceRow> rows;
-  while (q.Step() == SQLITE_ROW) rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5)});
+  while (q.Step() == SQLITE_ROW)
+    rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5), q.Text(6)});
   q.Reset();
   return rows;
+}
+
+// The Z reports of the buffer: an array of reports, each an array of lines.
+constexpr size_t kMaxZReports = 64;
+
+std::string ZBufferText(const FiscalState& f) {
+  json a = json::array();
+  for (const auto& report : f.zBuffer) {
+    json lines = json::array();
+    for (const auto& l : report) lines.push_back(Utf8(l));
+    a.push_back(std::move(lines));
+  }
+  return a.dump();
+}
+
+void ReadZBuffer(const std::string& text, FiscalState& f) {
+  JsonFileRead r = ParseJsonText("{\"z\":" + text + "}");
+  const json* a = r.status == JsonFileRead::Ok ? Member(r.value, "z", json::value_t::array) : nullptr;
+  if (!a || a->size() > kMaxZReports) throw BadValue("zBuffer");
+  f.zBuffer.clear();
+  for (const json& report : *a) {
+    if (!report.is_array()) throw BadValue("zBuffer");
+    std::vector<std::u16string> lines;
+    for (const json& l : report) {
+      if (!l.is_string()) throw BadValue("zBuffer");
+      lines.push_back(U16(l.get<std::string>()));
+    }
+    f.zBuffer.push_back(std::move(lines));
+  }
+}
+
+// One ware's row: empty for a ware removed.
+void PutWareRow(Device& d, int64_t code, const std::string& text) {
+  if (code < kFirstWare || code > kLastWare) throw BadValue("wares");
+  if (text.empty()) {
+    d.wares.Load(static_cast<int>(code), nullptr);
+    return;
+  }
+  JsonFileRead r = ParseJsonText(text);
+  if (r.status != JsonFileRead::Ok) throw BadValue("wares");
+  const Ware w = WareFromJson(r.value);
+  d.wares.Load(static_cast<int>(code), &w);
+}
+
+void LoadWares(Database& sql, Device& d) {
+  d.wares.Clear();
+  Stmt& q = sql.Q("SELECT code, ware FROM wares WHERE device = ?");
+  q.Bind(1, d.name);
+  while (q.Step() == SQLITE_ROW) PutWareRow(d, q.Int(0), q.Text(1));
+  q.Reset();
 }
 
 bool FailWrites(const char* what) {
@@ -491,6 +549,7 @@ void World::LoadDevice(Device& d, const std::string& state, const std::string& t
   // The archive stays where it is (no copy): only its new rows are read.
   Device next = DeviceFromJson(j);
   if (!withArchive && next.fnSerial == d.fnSerial) next.fiscal.docs = std::move(d.fiscal.docs);
+  next.wares = std::move(d.wares);  // their rows are read on their own
   d = std::move(next);
 }
 
@@ -568,6 +627,7 @@ void World::Snapshot(const Device& d, Saved& s) const {
   s.tables = d.tables;
   s.lastDocument = d.fiscal.lastDocument;
   s.lines = d.fiscal.lines;
+  s.zBuffer = d.fiscal.zBuffer;
   s.docCount = d.fiscal.docs.size();
   s.archiveId = d.fiscal.docs.Id();
   s.fnSerial = d.fnSerial;
@@ -584,8 +644,10 @@ void World::LoadAll() {
     Device d;
     LoadDevice(d, r.state, r.tables, r.last, true);
     if (d.name != r.name) throw BadValue("name");
+    ReadZBuffer(r.zBuffer, d.fiscal);
     LoadArchive(d);
     LoadLines(d);
+    LoadWares(*sql_, d);
     devices_.push_back(std::move(d));
     Saved& s = saved_[r.name];
     Snapshot(devices_.back(), s);
@@ -625,8 +687,10 @@ void World::Refresh() {
     Device& d = known ? *it : fresh;
     const bool newArchive = !known || s.archiveEpoch != r.archive;
     LoadDevice(d, r.state, r.tables, r.last, newArchive);
+    ReadZBuffer(r.zBuffer, d.fiscal);
     if (newArchive || d.fiscal.docs.Id() != s.archiveId) LoadArchive(d);
     LoadLines(d);
+    if (!known) LoadWares(*sql_, d);
     if (!known) devices_.push_back(std::move(fresh));
     Device& now = known ? *it : devices_.back();
     Snapshot(now, s);
@@ -649,6 +713,14 @@ void World::Refresh() {
     }
   }
   docs.Reset();
+  Stmt& wares = sql_->Q("SELECT device, code, ware FROM wares WHERE version > ?");
+  wares.Bind(1, seen_);
+  while (wares.Step() == SQLITE_ROW) {
+    const std::string name = wares.Text(0);
+    for (Device& d : devices_)
+      if (d.name == name) PutWareRow(d, wares.Int(1), wares.Text(2));
+  }
+  wares.Reset();
   LoadMeta();
   LoadLocks();
   seen_ = change;
@@ -667,11 +739,15 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   const bool tablesChanged = !known || d.tables != s.tables;
   const bool lastChanged = !known || d.fiscal.lastDocument != s.lastDocument;
   const bool linesChanged = !known || d.fiscal.lines != s.lines;
+  const bool zChanged = !known || d.fiscal.zBuffer != s.zBuffer;
+  const std::set<int> wareChanges = d.wares.TakeChanged();
   const bool newArchive = !known || d.fiscal.docs.Id() != s.archiveId || d.fnSerial != s.fnSerial ||
                           d.fiscal.docs.size() < s.docCount;
   const std::vector<int> ticketed = d.fiscal.docs.TakeTicketed();
   const bool docsChanged = newArchive || d.fiscal.docs.size() != s.docCount || !ticketed.empty();
-  if (!stateChanged && !tablesChanged && !lastChanged && !linesChanged && !docsChanged) return true;
+  if (!stateChanged && !tablesChanged && !lastChanged && !linesChanged && !docsChanged && !zChanged &&
+      wareChanges.empty())
+    return true;
   sqlite3* db = sql_->Handle();
   auto fail = [&]() {
     error = sqlite3_errmsg(db);
@@ -705,6 +781,19 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
                           .Bind(2, LinesJson(d.fiscal.lastDocument))
                           .Run())
     return fail();
+  if (zChanged && !sql_->Q("INSERT OR REPLACE INTO device_zbuffer(name, reports) VALUES(?, ?)")
+                       .Bind(1, d.name)
+                       .Bind(2, ZBufferText(d.fiscal))
+                       .Run())
+    return fail();
+  if (!wareChanges.empty()) {
+    Stmt& q = sql_->Q("INSERT OR REPLACE INTO wares(device, code, ware, version) VALUES(?, ?, ?, ?)");
+    for (int code : wareChanges) {
+      const Ware* w = d.wares.Find(code);
+      const std::string text = w ? WareToJson(*w).dump() : std::string();
+      if (!q.Bind(1, d.name).Bind(2, int64_t{code}).Bind(3, text).Bind(4, version).Run()) return fail();
+    }
+  }
   if (linesChanged) {
     size_t from = 0;
     if (known)
@@ -756,6 +845,7 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   if (tablesChanged) s.tables = d.tables;
   if (lastChanged) s.lastDocument = d.fiscal.lastDocument;
   if (linesChanged) s.lines = d.fiscal.lines;
+  if (zChanged) s.zBuffer = d.fiscal.zBuffer;
   s.docCount = d.fiscal.docs.size();
   s.archiveId = d.fiscal.docs.Id();
   s.fnSerial = d.fnSerial;

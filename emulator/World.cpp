@@ -359,6 +359,11 @@ std::shared_ptr<World> World::Acquire() {
     Session s(*w);
     w->ApplyFreshFN(fresh);
   }
+  std::string registered = Getenv("VELMOR_EMU_REGISTERED_FN");
+  if (!registered.empty()) {
+    Session s(*w);
+    w->ApplyFreshFN(registered, true);
+  }
   {
     Session s(*w);
     net::StartServices(*w, true);
@@ -403,6 +408,7 @@ World::Session::Session(World& w, int busyMs) : w_(w), lock_(w.mu_) {
     begun_ = w_.BeginTransaction(busyMs, beginError_);
     w_.LoadSwitchFile(false);
     w_.DropDeadLocks();
+    w_.ApplyOverrides();
   } catch (...) {
     if (beginError_.empty()) beginError_ = u"Ошибка эмулятора при чтении состояния";
   }
@@ -480,7 +486,9 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         list.push_back({{"operation", *op}, {"code", c}, {"count", n}, {"after", a}});
       }
       out[key] = std::move(list);
-    } else if (key == "attachFreshFN") {
+    } else if (key == "modelParams" || key == "fonts") {
+      out[key] = CheckedOverrides(key, v, rejected);
+    } else if (key == "attachFreshFN" || key == "attachRegisteredFN") {
       if (v.is_string() && v.get_ref<const std::string&>().size() <= 64)
         out[key] = v;
       else
@@ -578,10 +586,12 @@ void World::LoadSwitchFile(bool force) {
       script_.push_back(se);
     }
   }
-  if (auto it = switchFile_.find("attachFreshFN"); it != switchFile_.end()) {
+  for (const char* attach : {"attachFreshFN", "attachRegisteredFN"}) {
+    auto it = switchFile_.find(attach);
+    if (it == switchFile_.end()) continue;
     const std::string which = it->get<std::string>();
-    switchFile_.erase("attachFreshFN");
-    ApplyFreshFN(which);
+    switchFile_.erase(attach);
+    ApplyFreshFN(which, std::string(attach) == "attachRegisteredFN");
     SaveSwitchFile();
   }
 }
@@ -591,6 +601,7 @@ void World::SaveSwitchFile() {
   JsonFileRead file = ReadJsonFile(dir_ / kSwitchFile);
   json j = file.status == JsonFileRead::Ok ? std::move(file.value) : switchFile_;
   j.erase("attachFreshFN");
+  j.erase("attachRegisteredFN");
   json list = json::array();
   for (const auto& e : script_)
     if (e.fromFile && e.count > 0) {
@@ -612,14 +623,28 @@ void World::AddNotice(const std::u16string& text) {
   notice_ += (notice_.empty() ? u"" : u"; ") + text;
 }
 
-void World::ApplyFreshFN(const std::string& which) {
+void World::ApplyFreshFN(const std::string& which, bool registered) {
   touchedAll_ = true;
   for (auto& d : devices_) {
     if (Lower(which) == "all" || which == "1" || Lower(which) == d.name) {
-      d.AttachFreshFN(++fnSequence_);
+      if (registered)
+        d.AttachRegisteredFN(++fnSequence_);
+      else
+        d.AttachFreshFN(++fnSequence_);
       dirty_ = true;
     }
   }
+}
+
+void World::ApplyOverrides() {
+  std::vector<std::string> rejected;
+  overrides_.Apply(devices_, switchFile_, rejected);
+  std::string keys;
+  for (const auto& k : rejected)
+    if (keys.find(k) == std::string::npos) keys += (keys.empty() ? "" : ", ") + k;
+  if (keys == overrideRejected_) return;  // said once
+  overrideRejected_ = keys;
+  if (!keys.empty()) AddNotice(u"В переменных окружения эмулятора пропущены неверные значения: " + U16(keys));
 }
 
 Device* World::FindSerial(int comNumber) {

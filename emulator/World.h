@@ -18,7 +18,9 @@
 
 #include "emulator/FiscalState.h"
 #include "emulator/Model.h"
+#include "emulator/Overrides.h"
 #include "emulator/Sqlite.h"
+#include "emulator/Wares.h"
 
 namespace velmor::emu {
 
@@ -75,6 +77,7 @@ struct Device {
   std::map<int, ExchangeParam> exchange;  // by interface number
   std::map<int, std::vector<std::vector<FieldValue>>> tables;
   FiscalState fiscal;  // archive, registrations, receipt and registers
+  WareBase wares;
   // Links and the OFD exchange (emulator/Net*.cpp).
   std::string hardwareId;    // of the serial port, as the system would report it
   int64_t netRestartAt = 0;  // ms since the epoch: the network link last (re)started
@@ -93,6 +96,9 @@ struct Device {
   // Sets every table to the model's factory values (identity fields kept).
   void ResetTables();
   void AttachFreshFN(int sequence);
+  // A fresh storage already registered with every tax system, in fiscal
+  // mode (emulator/RegisteredFN.cpp).
+  void AttachRegisteredFN(int sequence);
 };
 
 // The device as an object of the old state file's format, without its
@@ -238,6 +244,7 @@ class World {
     std::map<int, std::vector<std::vector<FieldValue>>> tables;
     std::vector<std::u16string> lastDocument;
     std::vector<ReceiptLine> lines;
+    std::vector<std::vector<std::u16string>> zBuffer;
     size_t docCount = 0;
     uint64_t archiveId = 0;
     int64_t archiveEpoch = 0;  // bumped when the archive is written anew
@@ -272,7 +279,9 @@ class World {
   void ApplyRegisters(bool adopt);
   void LoadSwitchFile(bool force);
   void SaveSwitchFile();
-  void ApplyFreshFN(const std::string& which);
+  void ApplyFreshFN(const std::string& which, bool registered = false);
+  // Points the registers at their profiles with the switches' overrides.
+  void ApplyOverrides();
   void AddNotice(const std::u16string& text);
 
   std::mutex mu_;
@@ -293,6 +302,8 @@ class World {
   };
   Stamp switchStamp_;
   std::vector<ScriptEntry> script_;
+  ProfileOverrides overrides_;
+  std::string overrideRejected_;  // of the environment, as last said
   nlohmann::json switchFile_ = nlohmann::json::object();
   // Tape lines of this session by tape file.
   std::vector<std::pair<std::filesystem::path, std::string>> tape_;

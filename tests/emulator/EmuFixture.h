@@ -30,10 +30,12 @@ class EmuTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     ::setenv("VELMOR_STATE_DIR", dir_.c_str(), 1);
-    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN"}) ::unsetenv(v);
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN", "VELMOR_EMU_REGISTERED_FN",
+                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS"}) ::unsetenv(v);
   }
   void TearDown() override {
-    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN"}) ::unsetenv(v);
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN", "VELMOR_EMU_REGISTERED_FN",
+                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS"}) ::unsetenv(v);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }

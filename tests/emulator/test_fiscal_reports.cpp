@@ -2,7 +2,7 @@
 // summary reports, and the registers that receipts and Z reports change.
 #include <gtest/gtest.h>
 
-#include "FiscalFixture.h"
+#include "StoreFixture.h"
 
 namespace emutest {
 namespace {
@@ -76,6 +76,27 @@ TEST_F(ReportsTest, BufferedZReportsCloseTheShiftAndPrintOnlyFromTheBuffer) {
   EXPECT_EQ(d->PrintZReportInBuffer(), 0) << "room again";
 }
 
+TEST_F(ReportsTest, TheBufferIsTheRegistersAndOutlivesTheProgramThatFilledIt) {
+  for (int i = 0; i < 2; ++i) {
+    Receipt(0, 10000);
+    ASSERT_EQ(d->PrintZReportInBuffer(), 0);
+  }
+  d.reset();  // the world is read again from the folder
+  EXPECT_EQ(InChild([] {
+              auto c = Com1();
+              if (c->OpenSession() != 0) return 1;
+              return c->PrintZReportInBuffer() == 0 ? 0 : 2;
+            }),
+            0)
+      << "another program adds the third";
+  d = Com1();
+  ASSERT_EQ(d->PrintZReportFromBuffer(), 0) << Narrow(d->ResultCodeDescription());
+  EXPECT_EQ(Count(TapeText(), "ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"), 3u);
+  d.reset();
+  d = Com1();
+  EXPECT_EQ(d->PrintZReportFromBuffer(), 0x34) << "and the emptied buffer stays empty";
+}
+
 TEST_F(ReportsTest, ThePrintedZReportClearsTheShiftRegistersAndKeepsTheGrandTotals) {
   Receipt(0, 10000);
   Receipt(2, 2500);
@@ -107,6 +128,33 @@ TEST_F(ReportsTest, SummaryReportsPrintTheShiftTotalsAndClearNothing) {
   d->set_CheckType(0);
   ASSERT_EQ(d->OpenCheck(), 0);
   EXPECT_EQ(d->PrintWareReport(), 0x4A) << "not while a receipt is open";
+}
+
+TEST_F(ReportsTest, CountersSyncSetsTheRegistersFromTheStoragesReceipts) {
+  Receipt(0, 10000);
+  ASSERT_EQ(d->PrintReportWithCleaning(), 0);
+  Receipt(0, 5000);
+  Receipt(2, 2500);
+  d.reset();
+  // A state whose registers went out of step with its storage.
+  EditState([](nlohmann::json& j) {
+    auto& f = Device(j, "com1")["fiscal"];
+    f["grand"] = {{"sums", {1, 2, 3, 4}}, {"counts", {7, 7, 7, 7}}};
+    f["shift"] = {{"sums", {9, 9, 9, 9}}, {"counts", {5, 5, 5, 5}}};
+  });
+  d = Com1();
+  ASSERT_EQ(OperationReg(148), 7);
+  ASSERT_EQ(d->FNCountersSync(), 0) << Narrow(d->ResultCodeDescription());
+  EXPECT_EQ(OperationReg(148), 2) << "sales of every shift";
+  EXPECT_EQ(OperationReg(149), 0);
+  EXPECT_EQ(OperationReg(150), 1);
+  EXPECT_EQ(OperationReg(144), 1) << "sales of this shift";
+  EXPECT_EQ(CashReg(121), 5000);
+  EXPECT_EQ(CashReg(123), 2500);
+  EXPECT_EQ(CashReg(245), 15000);
+  d.reset();
+  d = Com1();
+  EXPECT_EQ(OperationReg(148), 2) << "kept";
 }
 
 TEST_F(ReportsTest, PairCountersAndCountRegistersFollowTheReceipts) {

@@ -39,6 +39,27 @@ TEST_F(FontLoadTest, ALoadedFontHasTheCrcOfItsBytesUntilItIsReset) {
   EXPECT_NE(d->ReadFontHash(), 0);
 }
 
+TEST_F(FontLoadTest, TheLoadedFontIsFontNineOfTheMetricsWhileItIsLoaded) {
+  auto d = Com1();
+  d->set_FontType(9);
+  EXPECT_EQ(d->GetFontMetrics(), 0x33) << "no font 9 before a load";
+  d->set_FileName(WriteFile("a.spf", "123456789"));
+  ASSERT_EQ(d->LoadFont(), 0);
+  d->set_FontType(1);
+  ASSERT_EQ(d->GetFontMetrics(), 0);
+  const int width = d->PrintWidth(), count = d->FontCount();
+  d->set_FontType(9);
+  ASSERT_EQ(d->GetFontMetrics(), 0);
+  EXPECT_EQ(d->PrintWidth(), width);
+  EXPECT_GT(d->CharWidth(), 0);
+  EXPECT_EQ(d->FontCount(), count) << "the model's own fonts are still counted";
+  d->set_FontType(8);
+  EXPECT_EQ(d->GetFontMetrics(), 0x33) << "no other font appears";
+  ASSERT_EQ(d->ResetFont(), 0);
+  d->set_FontType(9);
+  EXPECT_EQ(d->GetFontMetrics(), 0x33);
+}
+
 TEST_F(FontLoadTest, AMissingEmptyOrOversizedFileIsRefusedAndKeepsTheLoadedFont) {
   auto d = Com1();
   d->set_FileName(WriteFile("good.spf", "123456789"));

@@ -44,11 +44,13 @@ std::vector<FileCase> Cases() {
                           {"ofdSendIntervalMs", {}}, {"osuSupportCode", {}}, {"osuSupportStatus", {}},
                           {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}},
                           {"printServers", {0, 3}}, {"dumpBlockDelayMs", {}}, {"firmwareUpdateMs", {}},
-                          {"firmwareFailAt", {}}};
+                          {"firmwareFailAt", {}},   {"attachRegisteredFN", {}}, {"modelParams", {2}},
+                          {"fonts", {2}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
-      if (std::string(k.key) == "attachFreshFN" && i == 0) continue;  // a text names no register: fine
+      if ((std::string(k.key) == "attachFreshFN" || std::string(k.key) == "attachRegisteredFN") && i == 0)
+        continue;  // a text names no register: fine
       out.push_back({std::string(k.key) + "=" + WrongValues()[i].dump(), "switches.json",
                      json{{k.key, WrongValues()[i]}}.dump(), k.key});
     }
@@ -62,6 +64,24 @@ std::vector<FileCase> Cases() {
   for (const json& v : WrongValues())
     out.push_back({"latencyMs.GetECRStatus=" + v.dump(), "switches.json",
                    json{{"latencyMs", {{"GetECRStatus", v}}}}.dump(), "latencyMs"});
+  // The overrides: a register's entry, a parameter, a font and a font's field.
+  for (const json& v : WrongValues()) {
+    if (!v.is_object())
+      for (const char* key : {"modelParams", "fonts"})
+        out.push_back({std::string(key) + ".com1=" + v.dump(), "switches.json", json{{key, {{"com1", v}}}}.dump(), key});
+    out.push_back({"modelParams.com1.17=" + v.dump(), "switches.json",
+                   json{{"modelParams", {{"com1", {{"17", v}}}}}}.dump(), "modelParams"});
+    out.push_back({"modelParams.com1.53=" + v.dump(), "switches.json",
+                   json{{"modelParams", {{"com1", {{"53", v}}}}}}.dump(), "modelParams"});
+    if (!v.is_object())
+      out.push_back({"fonts.com1.2=" + v.dump(), "switches.json", json{{"fonts", {{"com1", {{"2", v}}}}}}.dump(),
+                     "fonts"});
+    out.push_back({"fonts.com1.2.charWidth=" + v.dump(), "switches.json",
+                   json{{"fonts", {{"com1", {{"2", {{"charWidth", v}}}}}}}}.dump(), "fonts"});
+  }
+  out.push_back({"modelParams.com1.33 (no model has it)", "switches.json",
+                 json{{"modelParams", {{"com1", {{"33", 1}}}}}}.dump(), "modelParams"});
+  out.push_back({"fonts.com1.10", "switches.json", json{{"fonts", {{"com1", {{"10", json::object()}}}}}}.dump(), "fonts"});
   for (const char* sub : {"operation", "code", "count", "after"})
     for (const json& v : WrongValues()) {
       if (std::string(sub) == "operation" && v.is_string()) continue;  // names an operation

@@ -124,6 +124,39 @@ TEST_F(EmuTest, FreshFiscalStorageIsAttached) {
   EXPECT_NE(again->ValueOfFieldString(), after);
 }
 
+TEST_F(EmuTest, ARegisteredFiscalStorageTakesReceiptsAtOnce) {
+  { auto d = Com1(); }
+  WriteSwitches(Dir(), {{"attachRegisteredFN", "com1"}});
+  auto d = Com1();
+  ASSERT_EQ(d->FNGetStatus(), 0);
+  EXPECT_EQ(d->FNLifeState(), 3) << "fiscal mode";
+  EXPECT_EQ(d->DocumentNumber(), 1) << "its registration";
+  ASSERT_EQ(d->FNGetFiscalizationResult(), 0);
+  EXPECT_EQ(d->TaxType(), 0x3F) << "every tax system";
+  ASSERT_EQ(d->FNGetInfoExchangeStatus(), 0);
+  EXPECT_EQ(d->MessageCount(), 0) << "the OFD has its registration";
+  d->set_CheckType(0);
+  ASSERT_EQ(d->OpenCheck(), 0) << Narrow(d->ResultCodeDescription());
+  d->set_Price(velmor::Currency::FromUnits(10));
+  d->set_Quantity(1);
+  ASSERT_EQ(d->Sale(), 0);
+  d->set_Summ1(velmor::Currency::FromUnits(10));
+  ASSERT_EQ(d->CloseCheck(), 0) << Narrow(d->ResultCodeDescription());
+  std::ifstream in(Dir() / "switches.json");
+  EXPECT_FALSE(nlohmann::json::parse(in).contains("attachRegisteredFN")) << "applied once";
+
+  ::setenv("VELMOR_EMU_REGISTERED_FN", "all", 1);
+  d.reset();
+  auto net = NewDriver();
+  net->set_ConnectionType(6);
+  net->set_UseIPAddress(true);
+  net->set_IPAddress(u"127.0.0.1");
+  net->set_TCPPort(7778);
+  ASSERT_EQ(net->FNGetStatus(), 0);
+  EXPECT_EQ(net->FNLifeState(), 3);
+  EXPECT_EQ(net->DocumentNumber(), 1);
+}
+
 }  // namespace
 }  // namespace emutest
 
