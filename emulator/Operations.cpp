@@ -779,6 +779,7 @@ int Connect(Ctx& x) {
 int Disconnect(Ctx& x) {
   x.c.connected = false;
   x.c.link.on = false;
+  x.w.ReleaseLocksOf(x.c.Id());  // the ports it closes are free again
   return rc::Ok;
 }
 

@@ -142,6 +142,9 @@ TEST_F(StoreTest, APortLockHoldsAcrossProcessesUntilItsOwnerIsGone) {
   EXPECT_EQ(InChild([] { return Com1()->LockPort() == -3 ? 0 : 1; }), 0) << "now this process holds it";
   ASSERT_EQ(d->UnlockPort(), 0);
   EXPECT_EQ(InChild([] { return Com1()->LockPort(); }), 0);
+  ASSERT_EQ(d->LockPort(), 0);
+  ASSERT_EQ(d->Disconnect(), 0);
+  EXPECT_EQ(InChild([] { return Com1()->LockPort(); }), 0) << "Disconnect releases the control's locks";
   for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
 }
 
