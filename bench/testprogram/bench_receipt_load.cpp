@@ -4,10 +4,12 @@
 // in a plain loop, in one run. Prints receipts per second of both, their
 // ratio and the longest gap between two turns of the event loop during the
 // page run (a precise 1 ms timer records the longest gap between its
-// timeouts). Targets: the page at least half as fast as the plain loop, the
-// longest gap under 50 ms; the program exits non-zero otherwise.
+// timeouts). Then ten more page runs of as many receipts each: the time of
+// the last against the first, and the resident memory each adds. Targets:
+// the page at least half as fast as the plain loop, the longest gap under
+// 50 ms, the last run at most 1.5 times as long as the first, and under
+// 1 MiB of memory per 1,000 receipts; the program exits non-zero otherwise.
 // VELMOR_BENCH_RECEIPTS sets the receipts of each run (default 1000).
-#include "common/RegNumber.h"
 #include "driver/untDriver.h"
 #include "testprogram/receipts/fmuTestMultiReceipt.h"
 
@@ -22,6 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,8 +35,12 @@ constexpr int kReceiptsPerShift = 100;
 int gReceipts = 1000;
 double gLongestGapMs = 0;
 
-void BM_ReceiptLoadPage(benchmark::State& state) {
-  velmor::TfmTestMultiReceipt page;
+constexpr int kGrowthRuns = 10;
+std::vector<double> gRunMs;      // the growth runs, in order
+std::vector<long> gResidentKiB;  // after each of them
+
+// The page as every run uses it.
+void SetUp(velmor::TfmTestMultiReceipt& page) {
   page.seOperationCount->setValue(kItems);
   page.seReceiptCount->setValue(kReceiptsPerShift);
   page.chbCloseDay->setChecked(true);
@@ -40,6 +49,19 @@ void BM_ReceiptLoadPage(benchmark::State& state) {
   page.resize(745, 510);
   page.show();
   QCoreApplication::processEvents();
+}
+
+long ResidentKiB() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+void BM_ReceiptLoadPage(benchmark::State& state) {
+  velmor::TfmTestMultiReceipt page;
+  SetUp(page);
   velmor::bench::StallMeter meter;
   for (auto _ : state) {
     meter.Start();
@@ -105,18 +127,30 @@ void BM_PlainLoop(benchmark::State& state) {
   for (auto _ : state) PlainLoop(*d);
 }
 
+// Ten page runs one after the other, the archive growing by each.
+void BM_ReceiptGrowth(benchmark::State& state) {
+  velmor::TfmTestMultiReceipt page;
+  SetUp(page);
+  for (auto _ : state) {
+    for (int run = 0; run < kGrowthRuns; ++run) {
+      QElapsedTimer clock;
+      clock.start();
+      page.btnStart->click();
+      gRunMs.push_back(clock.nsecsElapsed() / 1e6);
+      gResidentKiB.push_back(ResidentKiB());
+    }
+  }
+}
+
 BENCHMARK(BM_ReceiptLoadPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReceiptGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-bool Register() {
+// The storage comes registered (the emulator's switch), so the runs need no
+// registration first.
+bool Registered() {
   const auto d = velmor::Driver();
-  if (d->ReadSerialNumber() != 0) return false;
-  d->set_INN(u"500100732259");
-  d->set_KKTRegistrationNumber(
-      velmor::GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), velmor::RnmFill::KeepLonger));
-  d->set_TaxType(1);
-  d->set_WorkMode(0);
-  return d->FNBuildRegistrationReport() == 0;
+  return d->FNGetStatus() == 0 && d->FNLifeState() == 3;
 }
 
 }  // namespace
@@ -124,8 +158,9 @@ bool Register() {
 int main(int argc, char** argv) {
   velmor::bench::BenchApp app(argc, argv);
   if (const char* n = std::getenv("VELMOR_BENCH_RECEIPTS")) gReceipts = std::max(kReceiptsPerShift, std::atoi(n));
-  if (!Register()) {
-    std::fprintf(stderr, "the emulated storage could not be registered\n");
+  qputenv("VELMOR_EMU_REGISTERED_FN", "com1");
+  if (!Registered()) {
+    std::fprintf(stderr, "the emulated storage is not registered\n");
     return 1;
   }
 
@@ -136,7 +171,7 @@ int main(int argc, char** argv) {
   const double plain = reporter.times["BM_PlainLoop/iterations:1"];
   velmor::FreeDriver();
   benchmark::Shutdown();
-  if (page <= 0 || plain <= 0) return 1;
+  if (page <= 0 || plain <= 0 || gRunMs.size() != kGrowthRuns) return 1;
   const int receipts = std::max(1, gReceipts / kReceiptsPerShift) * kReceiptsPerShift;
   const double pagePerSecond = receipts / (page / 1000);
   const double plainPerSecond = receipts / (plain / 1000);
@@ -144,5 +179,12 @@ int main(int argc, char** argv) {
   std::printf("page %.1f receipts/s, plain loop %.1f receipts/s, ratio %.2f (target: 0.5 or more), longest stall %.1f ms "
               "(target: under 50)\n",
               pagePerSecond, plainPerSecond, ratio, gLongestGapMs);
-  return ratio >= 0.5 && gLongestGapMs < 50.0 ? 0 : 1;
+  // The first growth run stands after the two runs above.
+  const double growth = gRunMs.back() / gRunMs.front();
+  const double perThousandKiB =
+      static_cast<double>(gResidentKiB.back() - gResidentKiB.front()) / (kGrowthRuns - 1) * 1000.0 / receipts;
+  std::printf("%d more receipts: the last %d took %.0f ms, the first %.0f ms, ratio %.2f (target: at most 1.5); "
+              "resident memory %+.0f KiB per 1,000 receipts (target: under 1024)\n",
+              kGrowthRuns * receipts, receipts, gRunMs.back(), gRunMs.front(), growth, perThousandKiB);
+  return ratio >= 0.5 && gLongestGapMs < 50.0 && growth <= 1.5 && perThousandKiB < 1024 ? 0 : 1;
 }
