@@ -38,7 +38,9 @@ class EndToEnd : public ::testing::Test {
     // A world of the test's own: the module reads this folder when its first
     // control is created.
     setenv("VELMOR_STATE_DIR", QFile::encodeName(stateDir.path()).constData(), 1);
-    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN"}) unsetenv(v);
+    for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN", "VELMOR_EMU_REGISTERED_FN",
+                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS"})
+      unsetenv(v);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     qt::SetErrorHandler([this](const QString& m) { errors << m; });

@@ -3,7 +3,6 @@
 // reports on the tape, the same while the register answers busy, the receipt
 // counts on "Операционные регистры", and the settlement-state report.
 #include "E2EFixture.h"
-#include "common/RegNumber.h"
 #include "driver/untDriver.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/fmuMain.h"
@@ -19,10 +18,20 @@ namespace {
 
 class ReceiptPages : public EndToEnd {
  protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    // The register's storage comes registered with every tax system.
+    setenv("VELMOR_EMU_REGISTERED_FN", "com1", 1);
+  }
   void TearDown() override {
-    unsetenv("VELMOR_EMU_SCRIPT");
+    for (const char* v : {"VELMOR_EMU_SCRIPT", "VELMOR_EMU_REGISTERED_FN"}) unsetenv(v);
     FreeDriver();
     EndToEnd::TearDown();
+  }
+  static void ExpectRegistered() {
+    const auto d = Driver();
+    ASSERT_EQ(d->FNGetStatus(), 0);
+    ASSERT_EQ(d->FNLifeState(), 3) << "fiscal mode";
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -66,7 +75,7 @@ class ReceiptPages : public EndToEnd {
 
 TEST_F(ReceiptPages, TwoShiftsOfReceiptsThenTheRegistersAndTheSettlementReport) {
   TfmMain w;
-  Register();
+  ExpectRegistered();
   RunTwoShifts(w);
 
   auto* registers = w.findChild<TfmWorkTotalizer*>();
@@ -94,13 +103,13 @@ TEST_F(ReceiptPages, TwoShiftsOfReceiptsThenTheRegistersAndTheSettlementReport) 
 TEST_F(ReceiptPages, BusyAnswersOfTheRegisterAreWaitedOut) {
   setenv("VELMOR_EMU_SCRIPT", "FNOperation=80x3", 1);
   TfmMain w;
-  Register();
+  ExpectRegistered();
   RunTwoShifts(w);
 }
 
 TEST_F(ReceiptPages, AnEndlessRunStopsFromATimerAndTheNextRunCancelsTheReceiptLeftOpen) {
   TfmMain w;
-  Register();
+  ExpectRegistered();
   auto* page = w.findChild<TfmTestMultiReceipt*>();
   ASSERT_NE(page, nullptr);
   page->seOperationCount->setValue(5);
