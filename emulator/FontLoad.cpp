@@ -66,14 +66,7 @@ std::optional<int> UserFontMetrics(Ctx& x, std::string_view operation) {
     return std::nullopt;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(FontFile(x), ec)) return std::nullopt;
-  const FontDef& f = Prof(x).fonts.front();
-  x.c.Set(P::PrintWidth, f.printWidth);
-  x.c.Set(P::CharWidth, f.charWidth);
-  x.c.Set(P::CharHeight, f.charHeight);
-  x.c.Set(P::FontCount, static_cast<int64_t>(Prof(x).fonts.size()));
-  x.reqData = Le(kUserFont, 1);
-  x.ansData = Le(f.printWidth, 2) + Le(f.charWidth, 1) + Le(f.charHeight, 1) +
-              Le(static_cast<int64_t>(Prof(x).fonts.size()), 1);
+  PutFontMetrics(x, kUserFont, Prof(x).fonts.front());
   return rc::Ok;
 }
 

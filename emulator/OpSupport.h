@@ -122,5 +122,7 @@ inline void AddSecret(Ctx& x, const std::string& bytes) {
 }
 // Zeroes the money and operation registers.
 void ZeroRegisters(Device& d);
+// GetFontMetrics' answer for the font of that number and metrics.
+void PutFontMetrics(Ctx& x, int font, const FontDef& f);
 
 }  // namespace velmor::emu

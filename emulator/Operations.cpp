@@ -590,14 +590,7 @@ int GetFontMetrics(Ctx& x) {
   int code = rc::Ok;
   const int font = FontOf(x, code);
   if (!font) return code;
-  const FontDef& f = Prof(x).fonts[font - 1];
-  x.c.Set(P::PrintWidth, f.printWidth);
-  x.c.Set(P::CharWidth, f.charWidth);
-  x.c.Set(P::CharHeight, f.charHeight);
-  x.c.Set(P::FontCount, static_cast<int64_t>(Prof(x).fonts.size()));
-  x.reqData = Le(font, 1);
-  x.ansData = Le(f.printWidth, 2) + Le(f.charWidth, 1) + Le(f.charHeight, 1) +
-              Le(static_cast<int64_t>(Prof(x).fonts.size()), 1);
+  PutFontMetrics(x, font, Prof(x).fonts[font - 1]);
   return rc::Ok;
 }
 
@@ -1221,6 +1214,16 @@ std::u16string PortNames(World& w) {
     out += U("COM" + std::to_string(d.comNumber));
   }
   return out;
+}
+
+void PutFontMetrics(Ctx& x, int font, const FontDef& f) {
+  x.c.Set(P::PrintWidth, f.printWidth);
+  x.c.Set(P::CharWidth, f.charWidth);
+  x.c.Set(P::CharHeight, f.charHeight);
+  x.c.Set(P::FontCount, static_cast<int64_t>(Prof(x).fonts.size()));
+  x.reqData = Le(font, 1);
+  x.ansData = Le(f.printWidth, 2) + Le(f.charWidth, 1) + Le(f.charHeight, 1) +
+              Le(static_cast<int64_t>(Prof(x).fonts.size()), 1);
 }
 
 int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::string& answer, u16string& extra) {

@@ -55,6 +55,10 @@ TEST_F(OverridesTest, ParametersOfOneRegisterChangeWhatItReportsAndNothingElse) 
   ASSERT_EQ(d->GetDeviceMetrics(), 0);
   EXPECT_EQ(d->UModel(), 254) << "the model id follows parameter 32";
   EXPECT_EQ(d->FNGetStatus(), 0x37) << "the storage is switched off with 71";
+  d->set_RegisterNumber(195);
+  ASSERT_EQ(d->GetOperationReg(), 0);
+  EXPECT_NE(Narrow(d->NameOperationReg()).find("Документов ФН"), std::string::npos)
+      << "the counter pairs of a model without a storage";
   EXPECT_EQ(Font(*d, 2), (std::array<int, 3>{font2[0], 0, font2[2]})) << "only the field given changes";
   EXPECT_EQ(Font(*d, 1)[1], 12);
 
