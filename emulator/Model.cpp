@@ -292,8 +292,10 @@ Profile Finish(Profile p) {
   return p;
 }
 
+// Never destroyed: a control released while the process exits still finds
+// its register's profile.
 const std::map<std::string, Profile>& Profiles() {
-  static const std::map<std::string, Profile> profiles = [] {
+  static const std::map<std::string, Profile>& profiles = *new std::map<std::string, Profile>([] {
     std::map<std::string, Profile> m;
     const double softDate = 46000.0;  // 2025-12-09
     {
@@ -378,7 +380,7 @@ const std::map<std::string, Profile>& Profiles() {
       m.emplace(p.key, Finish(p));
     }
     return m;
-  }();
+  }());
   return profiles;
 }
 

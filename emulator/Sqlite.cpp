@@ -64,6 +64,11 @@ Stmt& Database::Q(const char* sql) {
   return *slot;
 }
 
+void Database::ResetAll() {
+  for (auto& [sql, stmt] : cache_)
+    if (stmt) stmt->Reset();
+}
+
 bool Exec(sqlite3* db, const char* sql, std::string* error) {
   char* msg = nullptr;
   const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);

@@ -44,6 +44,9 @@ class Database {
   sqlite3* Handle() const { return db_; }
   // The statement of that text (a literal: its address is the key), reset.
   Stmt& Q(const char* sql);
+  // Resets every kept statement: one left stepping by an exception would
+  // keep its read open past the transaction's end.
+  void ResetAll();
   // Leaves the connection open for good: after a fork the child must not
   // close what the parent uses.
   void Abandon() { db_ = nullptr; }

@@ -311,6 +311,7 @@ void World::StartWorld() {
       fs::rename(dir_ / kOldStateFile, done, ec);
     }
   } catch (...) {
+    sql_->ResetAll();
     Exec(sql_->Handle(), "ROLLBACK");
     UseMemoryOnly(u"ошибка при чтении базы");
     if (devices_.empty()) CreateDefault();
@@ -372,7 +373,13 @@ bool World::BeginTransaction(int busyMs, std::u16string& error) {
   try {
     Refresh();
   } catch (...) {
+    sql_->ResetAll();
     sql_->Q("ROLLBACK").Run();
+    // What was half read is not this world's: the next session reads it
+    // all again.
+    seen_ = 0;
+    saved_.clear();
+    dataVersion_ = -1;
     error = u"База эмулятора не прочитана";
     return false;
   }
@@ -433,6 +440,7 @@ int World::EndTransaction(bool begun, std::u16string& text) {
       sql_->Q("COMMIT").Run();
     }
   } catch (...) {
+    sql_->ResetAll();
     sql_->Q("ROLLBACK").Run();
   }
   text = u"Состояние эмулятора не сохранено: " + U16(error);

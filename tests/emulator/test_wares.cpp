@@ -1,6 +1,7 @@
 // The ware base: its checks, the classic sale by ware code with the ware's
 // receipt and shift registers, and the base kept in the database.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "StoreFixture.h"
 
@@ -168,6 +169,40 @@ TEST_F(WaresTest, TheBaseAndItsShiftSumsAreKeptAndSeenByAnotherProgram) {
   EXPECT_EQ(Kop(again->Price()), 250);
   ASSERT_EQ(again->GetWareBaseCashRegs(), 0);
   EXPECT_EQ(Kop(again->RegSaleSession()), 1250);
+}
+
+// Rows another program left that do not fit (a ware that is not JSON, a
+// buffer of too many reports) make the calls fail with a code and change
+// nothing; once they are good again the register answers and nothing of the
+// half-read rows stays.
+TEST_F(WaresTest, RowsOfAnotherProgramThatDoNotFitFailTheCallsUntilTheyAreGood) {
+  SetWare(*d, 3, 250);
+  ASSERT_EQ(d->UpdateWare(), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  auto exec = [&](const std::string& sql) { ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), 0) << sql; };
+  const std::string bump = "UPDATE devices SET version = version + 1000 WHERE name = 'com1';";
+  const std::string rows[] = {
+      "INSERT OR REPLACE INTO wares(device, code, ware, version) VALUES('com1', 5, '{\"name\": ', 1000000);",
+      "INSERT OR REPLACE INTO device_zbuffer(name, reports) VALUES('com1', '[' || replace(hex(zeroblob(70)), "
+      "'00', '[],') || '[]]');",
+  };
+  for (const std::string& bad : rows) {
+    SCOPED_TRACE(bad);
+    exec("BEGIN;" + bad + bump + "COMMIT;");
+    d->set_WareCode(3);
+    EXPECT_EQ(d->ReadWare(), -1);
+    SetWare(*d, 3, 999);
+    EXPECT_EQ(d->UpdateWare(), -1) << "nothing is written over them";
+    exec("BEGIN; DELETE FROM wares WHERE code = 5; INSERT OR REPLACE INTO device_zbuffer(name, reports) "
+         "VALUES('com1', '[]');" + bump + "COMMIT;");
+    ASSERT_EQ(d->GetShortECRStatus(), 0) << Narrow(d->ResultCodeDescription());
+    d->set_WareCode(3);
+    ASSERT_EQ(d->ReadWare(), 0);
+    EXPECT_EQ(Kop(d->Price()), 250);
+  }
+  sqlite3_close(db);
 }
 
 }  // namespace
