@@ -139,7 +139,12 @@ int FNCountersSync(Ctx& x) {
   Device& d = *x.dev;
   FiscalState& f = d.fiscal;
   constexpr int kTypeOf[5] = {-1, 0, 2, 1, 3};  // storage operation type -> receipt type
-  Totals grand, shift;
+  // Only the receipt counts and sums: the payment and correction totals stay.
+  Totals grand = f.grand, shift = f.shift;
+  grand.sums = {};
+  grand.counts = {};
+  shift.sums = {};
+  shift.counts = {};
   const int current = CurrentShift(d);
   for (const FiscalDoc& doc : f.docs) {
     if (doc.type != fndoc::Receipt || doc.operationType < 1 || doc.operationType > 4) continue;

@@ -139,12 +139,20 @@ TEST_F(ReportsTest, CountersSyncSetsTheRegistersFromTheStoragesReceipts) {
   // A state whose registers went out of step with its storage.
   EditState([](nlohmann::json& j) {
     auto& f = Device(j, "com1")["fiscal"];
-    f["grand"] = {{"sums", {1, 2, 3, 4}}, {"counts", {7, 7, 7, 7}}};
-    f["shift"] = {{"sums", {9, 9, 9, 9}}, {"counts", {5, 5, 5, 5}}};
+    f["grand"]["sums"] = {1, 2, 3, 4};
+    f["grand"]["counts"] = {7, 7, 7, 7};
+    f["shift"]["sums"] = {9, 9, 9, 9};
+    f["shift"]["counts"] = {5, 5, 5, 5};
   });
   d = Com1();
   ASSERT_EQ(OperationReg(148), 7);
+  d->set_CheckType(1);
+  ASSERT_EQ(d->FNGetNonClearableSummEx(), 0);
+  const velmor::Currency cash = d->Summ1();
+  ASSERT_EQ(Kop(cash), 15000);
   ASSERT_EQ(d->FNCountersSync(), 0) << Narrow(d->ResultCodeDescription());
+  ASSERT_EQ(d->FNGetNonClearableSummEx(), 0);
+  EXPECT_EQ(d->Summ1(), cash) << "the payment totals stay as they were";
   EXPECT_EQ(OperationReg(148), 2) << "sales of every shift";
   EXPECT_EQ(OperationReg(149), 0);
   EXPECT_EQ(OperationReg(150), 1);
