@@ -73,7 +73,7 @@ int FNGetExpirationTime(Ctx& x) {
 
 int FNGetVersion(Ctx& x) {
   if (int code = RequireFN(x)) return code;
-  x.c.SetStr(P::FNSoftVersion, u"EMU-FN fn_v_1_2.07");
+  x.c.SetStr(P::FNSoftVersion, Prof(x).fnSoftVersion);
   x.c.Set(P::FNSoftType, 1);  // serial firmware
   return rc::Ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/Utf.h"
 #include "emulator/JsonFile.h"
 #include "emulator/World.h"
 
@@ -72,6 +73,20 @@ json CheckedFonts(const json& fonts, bool& ok) {
   return out;
 }
 
+// What a register reports of its connection and its fiscal storage.
+json CheckedDeviceInfo(const json& info, bool& ok) {
+  json out = json::object();
+  for (const auto& [field, v] : info.items()) {
+    if (field == "portNumber" && IntIn(v, 0, 3))
+      out[field] = v;
+    else if (field == "fnSoftVersion" && v.is_string() && v.get_ref<const std::string&>().size() <= 64)
+      out[field] = v;
+    else
+      ok = false;
+  }
+  return out;
+}
+
 // The overrides of one switch for the register: its own entry over "all".
 json ForDevice(const json& all, const std::string& name) {
   json out = json::object();
@@ -83,8 +98,10 @@ json ForDevice(const json& all, const std::string& name) {
   return out;
 }
 
-Profile Overridden(const Profile& base, const json& params, const json& fonts) {
+Profile Overridden(const Profile& base, const json& params, const json& fonts, const json& info) {
   Profile p = base;
+  p.portNumber = info.value("portNumber", p.portNumber);
+  if (auto it = info.find("fnSoftVersion"); it != info.end()) p.fnSoftVersion = velmor::FromUtf8(it->get<std::string>());
   for (const auto& [key, v] : params.items()) {
     const int number = std::atoi(key.c_str());
     for (ModelParam& mp : p.params) {
@@ -134,7 +151,9 @@ json CheckedOverrides(const std::string& key, const json& value, std::vector<std
         ok = false;
         continue;
       }
-      out[name] = key == "fonts" ? CheckedFonts(entry, ok) : CheckedParams(entry, ok);
+      out[name] = key == "fonts"        ? CheckedFonts(entry, ok)
+                  : key == "deviceInfo" ? CheckedDeviceInfo(entry, ok)
+                                        : CheckedParams(entry, ok);
     }
   }
   if (!ok) rejected.push_back(key);
@@ -144,18 +163,20 @@ json CheckedOverrides(const std::string& key, const json& value, std::vector<std
 void ProfileOverrides::Apply(std::vector<Device>& devices, const json& switches, std::vector<std::string>& rejected) {
   const json params = SwitchValue(switches, "modelParams", "VELMOR_EMU_MODEL_PARAMS", rejected);
   const json fonts = SwitchValue(switches, "fonts", "VELMOR_EMU_FONTS", rejected);
+  const json info = SwitchValue(switches, "deviceInfo", "VELMOR_EMU_DEVICE_INFO", rejected);
   for (Device& d : devices) {
     const Profile* base = FindProfile(d.profileKey);
     if (!base) continue;
     const json p = params.empty() ? json::object() : ForDevice(params, d.name);
     const json f = fonts.empty() ? json::object() : ForDevice(fonts, d.name);
-    if (p.empty() && f.empty()) {
+    const json i = info.empty() ? json::object() : ForDevice(info, d.name);
+    if (p.empty() && f.empty() && i.empty()) {
       d.profile = base;
       continue;
     }
-    const std::string key = d.profileKey + "\n" + p.dump() + "\n" + f.dump();
+    const std::string key = d.profileKey + "\n" + p.dump() + "\n" + f.dump() + "\n" + i.dump();
     auto& built = built_[key];
-    if (!built) built = std::make_unique<Profile>(Overridden(*base, p, f));
+    if (!built) built = std::make_unique<Profile>(Overridden(*base, p, f, i));
     d.profile = built.get();
   }
 }

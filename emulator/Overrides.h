@@ -3,6 +3,9 @@
 // the same JSON text, which replaces the file's):
 //   "modelParams": {"com1": {"17": true, "32": 254, "71": 0}}
 //   "fonts": {"com1": {"2": {"printWidth": 576, "charWidth": 0, "charHeight": 24}}}
+//   "deviceInfo": {"com1": {"portNumber": 3, "fnSoftVersion": "EMU-FN 1.1.05"}}
+// (env VELMOR_EMU_DEVICE_INFO): the PortNumber the status reports (0..3)
+// and the fiscal storage's firmware text.
 // A register's name, or "all" for every register. Parameter 32 is also the
 // model id the register reports; 71 switches the fiscal storage off (never
 // on where the model has none). A font replaces the model's font of that

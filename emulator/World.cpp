@@ -486,7 +486,7 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         list.push_back({{"operation", *op}, {"code", c}, {"count", n}, {"after", a}});
       }
       out[key] = std::move(list);
-    } else if (key == "modelParams" || key == "fonts") {
+    } else if (key == "modelParams" || key == "fonts" || key == "deviceInfo") {
       out[key] = CheckedOverrides(key, v, rejected);
     } else if (key == "attachFreshFN" || key == "attachRegisteredFN") {
       if (v.is_string() && v.get_ref<const std::string&>().size() <= 64)

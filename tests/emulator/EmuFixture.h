@@ -31,11 +31,11 @@ class EmuTest : public ::testing::Test {
     dir_ = tmpl;
     ::setenv("VELMOR_STATE_DIR", dir_.c_str(), 1);
     for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN", "VELMOR_EMU_REGISTERED_FN",
-                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS"}) ::unsetenv(v);
+                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS", "VELMOR_EMU_DEVICE_INFO"}) ::unsetenv(v);
   }
   void TearDown() override {
     for (const char* v : {"VELMOR_EMU_FAIL_CREATE", "VELMOR_EMU_SCRIPT", "VELMOR_EMU_FRESH_FN", "VELMOR_EMU_REGISTERED_FN",
-                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS"}) ::unsetenv(v);
+                          "VELMOR_EMU_MODEL_PARAMS", "VELMOR_EMU_FONTS", "VELMOR_EMU_DEVICE_INFO"}) ::unsetenv(v);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }

@@ -93,6 +93,36 @@ TEST_F(OverridesTest, TheEnvironmentReplacesTheFileAndAllMeansEveryRegister) {
   EXPECT_EQ(Param(*d, 17), 0);
 }
 
+// The port a register reports decides the firmware update's methods; the
+// storage's firmware text decides the test program's FFD 1.2 warning.
+TEST_F(OverridesTest, DeviceInfoGivesThePortNumberAndTheStoragesFirmwareText) {
+  {
+    auto d = Com1();
+    ASSERT_EQ(d->GetECRStatus(), 0);
+    EXPECT_EQ(d->PortNumber(), 0) << "a serial register by default";
+    ASSERT_EQ(d->FNGetVersion(), 0);
+    EXPECT_EQ(Narrow(d->FNSoftVersion()), "EMU-FN fn_v_1_2.07");
+  }
+  WriteSwitches({{"deviceInfo", {{"com1", {{"portNumber", 3}, {"fnSoftVersion", "EMU-FN 1.1.05"}}}}}});
+  auto d = Com1();
+  ASSERT_EQ(d->GetECRStatus(), 0);
+  EXPECT_EQ(d->PortNumber(), 3);
+  ASSERT_EQ(d->FNGetVersion(), 0);
+  EXPECT_EQ(Narrow(d->FNSoftVersion()), "EMU-FN 1.1.05");
+  d->set_UpdateFirmwareMethod(0);
+  d->set_FileName(u"/nonexistent/firmware.bin");
+  EXPECT_NE(d->UpdateFirmware(), 0) << "DFU needs a register on USB";
+  auto n = Net1();
+  ASSERT_EQ(n->GetECRStatus(), 0);
+  EXPECT_EQ(n->PortNumber(), 2) << "another register keeps what its connection gives";
+
+  ::setenv("VELMOR_EMU_DEVICE_INFO", R"({"all": {"portNumber": 1}})", 1);
+  ASSERT_EQ(d->GetECRStatus(), 0);
+  EXPECT_EQ(d->PortNumber(), 1) << "the environment replaces the file";
+  ASSERT_EQ(d->FNGetVersion(), 0);
+  EXPECT_EQ(Narrow(d->FNSoftVersion()), "EMU-FN fn_v_1_2.07");
+}
+
 TEST_F(OverridesTest, APresenterSwitchedOnTakesCutReceiptsAndGivesThemOutByType) {
   WriteSwitches({{"modelParams", {{"com1", {{"15", true}, {"16", true}, {"17", true}, {"18", true}}}}}});
   auto d = Com1();

@@ -45,7 +45,7 @@ std::vector<FileCase> Cases() {
                           {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}},
                           {"printServers", {0, 3}}, {"dumpBlockDelayMs", {}}, {"firmwareUpdateMs", {}},
                           {"firmwareFailAt", {}},   {"attachRegisteredFN", {}}, {"modelParams", {2}},
-                          {"fonts", {2}}};
+                          {"fonts", {2}},           {"deviceInfo", {2}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
@@ -67,7 +67,7 @@ std::vector<FileCase> Cases() {
   // The overrides: a register's entry, a parameter, a font and a font's field.
   for (const json& v : WrongValues()) {
     if (!v.is_object())
-      for (const char* key : {"modelParams", "fonts"})
+      for (const char* key : {"modelParams", "fonts", "deviceInfo"})
         out.push_back({std::string(key) + ".com1=" + v.dump(), "switches.json", json{{key, {{"com1", v}}}}.dump(), key});
     out.push_back({"modelParams.com1.17=" + v.dump(), "switches.json",
                    json{{"modelParams", {{"com1", {{"17", v}}}}}}.dump(), "modelParams"});
@@ -79,6 +79,14 @@ std::vector<FileCase> Cases() {
     out.push_back({"fonts.com1.2.charWidth=" + v.dump(), "switches.json",
                    json{{"fonts", {{"com1", {{"2", {{"charWidth", v}}}}}}}}.dump(), "fonts"});
   }
+  for (const json& v : {json(-1), json(4), json("3"), json(true)})
+    out.push_back({"deviceInfo.com1.portNumber=" + v.dump(), "switches.json",
+                   json{{"deviceInfo", {{"com1", {{"portNumber", v}}}}}}.dump(), "deviceInfo"});
+  for (const json& v : {json(12), json(std::string(65, 'x')), json::array()})
+    out.push_back({"deviceInfo.com1.fnSoftVersion=" + v.dump().substr(0, 20), "switches.json",
+                   json{{"deviceInfo", {{"com1", {{"fnSoftVersion", v}}}}}}.dump(), "deviceInfo"});
+  out.push_back({"deviceInfo.com1.other", "switches.json",
+                 json{{"deviceInfo", {{"com1", {{"serial", "1"}}}}}}.dump(), "deviceInfo"});
   out.push_back({"modelParams.com1.33 (no model has it)", "switches.json",
                  json{{"modelParams", {{"com1", {{"33", 1}}}}}}.dump(), "modelParams"});
   out.push_back({"fonts.com1.10", "switches.json", json{{"fonts", {{"com1", {{"10", json::object()}}}}}}.dump(), "fonts"});
