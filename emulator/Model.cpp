@@ -55,16 +55,25 @@ TableDef Table(int number, std::u16string name, int rows, int count, std::map<in
 
 std::vector<TableDef> BuildTables(const Profile& p) {
   const int fontCount = static_cast<int>(p.fonts.size());
+  // The classic table layout (model parameter 28 off) has the print layout
+  // fields and the service table 10; its defaults are the classic layout.
+  const bool classic = !p.cashCore;
   std::vector<TableDef> t;
-  t.push_back(Table(1, u"Тип и режим кассы", 1, 8,
-                    {{1, Int(u"Номер кассы в магазине", 1, 1, 99, 1)},
-                     {2, Int(u"Автоматическое обнуление денежной наличности", 1, 0, 1)},
-                     {3, Int(u"Звуковой сигнал", 1, 0, 1, 1)},
-                     {4, Int(u"Печать рекламного текста", 1, 0, 1, 1)},
-                     {5, Int(u"Шрифт по умолчанию", 1, 1, fontCount, 1)},
-                     {6, Int(u"Отрезка чека", 1, 0, 2, p.cutter ? 1 : 0)},
-                     {7, Int(u"Печать логотипа", 1, 0, 1)},
-                     {8, Int(u"Межстрочный интервал", 1, 0, 10)}}));
+  {
+    std::map<int, FieldDef> f = {{1, Int(u"Номер кассы в магазине", 1, 1, 99, 1)},
+                                 {2, Int(u"Автоматическое обнуление денежной наличности", 1, 0, 1)},
+                                 {3, Int(u"Звуковой сигнал", 1, 0, 1, 1)},
+                                 {4, Int(u"Печать рекламного текста", 1, 0, 1, 1)},
+                                 {5, Int(u"Шрифт по умолчанию", 1, 1, fontCount, 1)},
+                                 {6, Int(u"Отрезка чека", 1, 0, 2, p.cutter ? 1 : 0)},
+                                 {7, Int(u"Печать логотипа", 1, 0, 1)},
+                                 {8, Int(u"Межстрочный интервал", 1, 0, 10)}};
+    if (classic) {
+      f[16] = Int(u"Форма печати чека", 1, 0, 3, 1);
+      f[29] = Int(u"Формат печати реквизитов", 1, 0, 4, 4);
+    }
+    t.push_back(Table(1, u"Тип и режим кассы", 1, classic ? 29 : 8, std::move(f)));
+  }
   {
     TableDef pw = Table(2, u"Пароли кассиров и администраторов", 30, 2,
                         {{1, Int(u"Пароль", 4, 0, 99999999)}, {2, Str(u"Имя", 24)}});
@@ -103,16 +112,29 @@ std::vector<TableDef> BuildTables(const Profile& p) {
     for (int r = 1; r <= 16; ++r) dep.rowDefaults.emplace_back(r, 1, 0, u"ОТДЕЛ " + Num(r));
     t.push_back(std::move(dep));
   }
-  t.push_back(Table(8, u"Настройка шрифтов", 1, 2,
-                    {{1, Int(u"Шрифт текста", 1, 1, fontCount, 1)},
-                     {2, Int(u"Шрифт итога", 1, 1, fontCount, std::min(2, fontCount))}}));
+  {
+    std::map<int, FieldDef> f = {{1, Int(u"Шрифт текста", 1, 1, fontCount, 1)},
+                                 {2, Int(u"Шрифт итога", 1, 1, fontCount, std::min(2, fontCount))}};
+    if (classic)
+      for (int n = 3; n <= 24; ++n)
+        f[n] = Int(u"Шрифт элемента чека " + Num(n), 1, 0, 5, n == 18 ? 2 : n == 24 ? 5 : 1);
+    t.push_back(Table(8, u"Настройка шрифтов", 1, classic ? 24 : 2, std::move(f)));
+  }
   t.push_back(
       Table(9, u"Формат чека", 1, 2,
             {{1, Int(u"Печатать заголовок", 1, 0, 1, 1)}, {2, Int(u"Печатать реквизиты пользователя", 1, 0, 1, 1)}}));
-  t.push_back(Table(10, u"Параметры ФН и ФФД", 1, 32,
-                    {{4, Int(u"Версия ФФД", 1, 1, 4, 4)},
-                     {29, Int(u"Устанавливаемая версия ФФД", 1, 0, 4, 0)},
-                     {32, Int(u"Признак перерегистрации", 1, 0, 1, 0)}}));
+  if (classic)
+    t.push_back(Table(10, u"Сервисная таблица", 1, 15,
+                      {{7, Int(u"Ширина ленты (0 широкая, 1 узкая)", 1, 0, 1)},
+                       {10, Int(u"Таймаут ФН, с", 1, 1, 255, 30)},
+                       {11, Int(u"Чувствительность датчика чековой ленты", 1, 0, 255, 130)},
+                       {14, Int(u"Обход ошибки 48 ФН", 1, 0, 1)},
+                       {15, Int(u"Логирование (0 нет, 1 COM порт, 2 сеть, 3 SD)", 1, 0, 3)}}));
+  else
+    t.push_back(Table(10, u"Параметры ФН и ФФД", 1, 32,
+                      {{4, Int(u"Версия ФФД", 1, 1, 4, 4)},
+                       {29, Int(u"Устанавливаемая версия ФФД", 1, 0, 4, 0)},
+                       {32, Int(u"Признак перерегистрации", 1, 0, 1, 0)}}));
   t.push_back(Table(11, u"Параметры печати графики", 1, 2,
                     {{1, Int(u"Первая линия", 2, 0, 1200, 1)}, {2, Int(u"Последняя линия", 2, 0, 1200, 200)}}));
   t.push_back(Table(12, u"Параметры отрезчика", 1, 1, {{1, Int(u"Тип отрезки", 1, 0, 1)}}));
@@ -120,10 +142,7 @@ std::vector<TableDef> BuildTables(const Profile& p) {
                     {{21, Int(u"Дополнительные режимы работы", 1, 0, 255)},
                      {22, Int(u"Коды причин изменения сведений", 4, 0, 0xFFFFFFFFLL)}}));
   t.push_back(Table(14, u"Параметры модуля обновления", 1, 1, {{1, Int(u"Состояние обновления", 1, 0, 255)}}));
-  t.push_back(Table(15, u"Сервисные параметры", 1, 15,
-                    {{7, Int(u"Узкая лента", 1, 0, 1)},
-                     {10, Int(u"Таймаут ФН, с", 1, 0, 255, 30)},
-                     {15, Int(u"Режим логирования", 1, 0, 3)}}));
+  t.push_back(Table(15, u"Сервисные параметры", 1, 15, {}));
   if (p.ofdTable && !p.cashCore) {
     // The Ethernet link; the DHCP state is the register's own. (The other
     // table layout keeps the vending-machine number in table 16.)
@@ -143,12 +162,18 @@ std::vector<TableDef> BuildTables(const Profile& p) {
   } else {
     t.push_back(Table(16, u"Номер автомата", 1, 1, {{1, Str(u"Номер автомата", 20)}}));
   }
-  t.push_back(Table(17, u"Региональные настройки", 1, 66,
-                    {{3, Int(u"Режим ФФД", 1, 0, 2)},
-                     {12, Int(u"Печать реквизитов", 4, 0, 0xFFFFFFFFLL)},
-                     {17, Int(u"Версия ФФД", 1, 0, 4, p.hasFN ? 4 : 0)},
-                     {28, Int(u"Минимизация ЭФ", 4, 0, 0xFFFFFFFFLL)},
-                     {66, Int(u"Часовой пояс", 1, 1, 11, 1)}}));
+  {
+    std::map<int, FieldDef> f = {{3, Int(u"Режим ФФД", 1, 0, 2)},
+                                 {12, Int(u"Печать реквизитов", 4, 0, 0xFFFFFFFFLL)},
+                                 {17, Int(u"Версия ФФД", 1, 0, 4, p.hasFN ? 4 : 0)},
+                                 {28, Int(u"Минимизация ЭФ", 4, 0, 0xFFFFFFFFLL)},
+                                 {66, Int(u"Часовой пояс", 1, 1, 11, 1)}};
+    if (classic) {
+      f[18] = Int(u"Формат печати позиции", 1, 0, 6);
+      f[56] = Int(u"Формат печати итога", 1, 0, 6);
+    }
+    t.push_back(Table(17, u"Региональные настройки", 1, 66, std::move(f)));
+  }
   if (p.fnTable) {
     t.push_back(Table(p.fnTable, u"Фискальный накопитель", 1, 22,
                       {{1, Ro(Str(u"Заводской номер ККТ", 16))},
@@ -311,6 +336,7 @@ const std::map<std::string, Profile>& Profiles() {
       p.softBuild = 35122;
       p.softDate = softDate;
       p.loaderVersion = u"1.12";
+      p.upgradeBoard = true;
       p.fonts = StandardFonts(7);
       m.emplace(p.key, Finish(p));
     }

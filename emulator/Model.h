@@ -57,6 +57,7 @@ struct Profile {
   bool cutter = true;
   int portNumber = -1;     // the PortNumber reported; -1 by the connection
   std::u16string fnSoftVersion = u"EMU-FN fn_v_1_2.07";  // FNGetVersion's text
+  bool upgradeBoard = false;  // the upgrade board answers FE EB
   int fnTable = 18;       // 0 when the model has none
   int ofdTable = 19;      // 0 when the model has none
   int automatTable = 24;  // 0 when the model has none

@@ -16,6 +16,7 @@
 #include "emulator/OpSupport.h"
 #include "emulator/PrintServer.h"
 #include "emulator/Stations.h"
+#include "emulator/Service.h"
 
 namespace velmor::emu {
 namespace {
@@ -67,7 +68,7 @@ int Link(Ctx& x, bool anyBaud = false) {
     x.extra = U(PortKey(c));
     return rc::NoLink;
   }
-  if (Device* kept = KeptDevice(x)) {
+  if (Device* kept = KeptDevice(x); kept && !InDfu(*kept)) {
     auto lock = x.w.Locks().find(c.link.key);
     if (lock == x.w.Locks().end() || lock->second == c.Id()) {
       x.dev = kept;
@@ -108,7 +109,7 @@ int Link(Ctx& x, bool anyBaud = false) {
     x.extra = u"ConnectionType " + Num(type);
     return rc::NotEmulated;
   }
-  if (!d) {
+  if (!d || InDfu(*d)) {
     x.extra = U(key);
     return rc::NoLink;
   }
@@ -781,7 +782,7 @@ int FindDevice(Ctx& x) {
   c.link.on = false;
   for (int com = 1; com <= 256 && !Detached(x.w); ++com) {
     Device* d = x.w.FindSerial(com);
-    if (!d) continue;
+    if (!d || InDfu(*d)) continue;
     auto lock = x.w.Locks().find("COM" + std::to_string(com));
     if (lock != x.w.Locks().end() && lock->second != c.Id()) continue;
     c.Set(P::ConnectionType, 0);
@@ -1051,13 +1052,13 @@ int RawCommand(Ctx& x, const std::string& cmd, std::string& answer) {
     }
     case 0xFE: {
       if (cmd.size() != 6) return finish(rc::BadParams, {});
+      bool handled = false;
+      std::string data;
+      const int result = ServiceCommand(x, cmd, data, handled);
+      if (handled) return finish(result, data);
       switch (static_cast<uint8_t>(cmd[1])) {
         case 0x04:  // format the SD card
           return finish(FormatSDCard(x), {});
-        case 0x0E:  // network speed
-          return finish(rc::Ok, {});
-        case 0xEB:  // board firmware version
-          return finish(rc::Ok, "EMU-BOARD " + velmor::ToUtf8(Prof(x).softVersion));
         case velmor::kOKPKeyUpdateCode:  // key update, behind the firmware's guard bytes
           if (!std::equal(velmor::kOKPKeyUpdateGuard.begin(), velmor::kOKPKeyUpdateGuard.end(),
                           reinterpret_cast<const uint8_t*>(cmd.data()) + 2))
@@ -1255,7 +1256,10 @@ int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::strin
   if (def.flags & (kOperator | kAdmin)) {
     password = c.I64(P::Password);
     const int op = OperatorOf(x, password);
-    if (!op || ((def.flags & kAdmin) && op != 30)) {
+    if (name == "WriteTable" && IsServiceTable(Prof(x), c.I(P::TableNumber))) {
+      // The service table takes the service password and no other.
+      if (password != ServicePassword(x.w)) code = rc::WrongPassword;
+    } else if (!op || ((def.flags & kAdmin) && op != 30)) {
       code = rc::WrongPassword;
     } else {
       c.Set(P::OperatorNumber, op);

@@ -611,6 +611,8 @@ World::Core World::CoreOf(const Device& d) {
   c.sessionOpenedAt = d.sessionOpenedAt;
   c.netRestartAt = d.netRestartAt;
   c.ofdSendFrom = d.ofdSendFrom;
+  c.dfuUntil = d.dfuUntil;
+  c.fastEthernet = d.fastEthernet;
   c.pendingDate = d.pendingDate;
   c.exchange = d.exchange;
   const FiscalState& f = d.fiscal;

@@ -107,6 +107,8 @@ json DeviceToJson(const Device& d, bool core) {
   if (!d.hardwareId.empty()) j["hardwareId"] = d.hardwareId;
   j["netRestartAt"] = d.netRestartAt;
   j["ofdSendFrom"] = d.ofdSendFrom;
+  if (d.dfuUntil) j["dfuUntil"] = d.dfuUntil;
+  if (d.fastEthernet) j["fastEthernet"] = true;
   j["fiscal"] = FiscalToJson(d.fiscal, !core);
   return j;
 }
@@ -153,6 +155,8 @@ Device DeviceFromJson(const json& j) {
   d.hardwareId = GetString(j, "hardwareId", std::string(), 512);
   d.netRestartAt = GetInt(j, "netRestartAt", 0, 0, kMsCenturies);
   d.ofdSendFrom = GetInt(j, "ofdSendFrom", 0, 0, kMsCenturies);
+  d.dfuUntil = GetInt(j, "dfuUntil", 0, 0, kMsCenturies);
+  d.fastEthernet = GetBool(j, "fastEthernet", false);
   if (const json* ex = Member(j, "exchange", json::value_t::object)) {
     for (const auto& [port, p] : ex->items()) {
       int64_t n = 0;
@@ -536,6 +540,16 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         reject(key);
     } else if (key == "osuSupportCode" || key == "osuSupportStatus") {
       if (IntIn(v, 0, 255))
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "servicePassword" || key == "dfuSeconds") {
+      if (IntIn(v, 0, key == "servicePassword" ? 9 : 3600))
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "boardVersion") {
+      if (v.is_string() && v.get_ref<const std::string&>().size() <= 40)
         out[key] = v;
       else
         reject(key);

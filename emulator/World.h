@@ -82,6 +82,10 @@ struct Device {
   std::string hardwareId;    // of the serial port, as the system would report it
   int64_t netRestartAt = 0;  // ms since the epoch: the network link last (re)started
   int64_t ofdSendFrom = 0;   // ms since the epoch: the OFD exchange runs since; 0 idle
+  // Service state (emulator/Service.cpp): in DFU mode until then (ms since
+  // the epoch, 0 none), and the 100 Mbit Ethernet flag.
+  int64_t dfuUntil = 0;
+  bool fastEthernet = false;
   // Bumped when the register drops the links of its controls (a reboot);
   // not stored: a world read again counts from 0, which drops them too.
   uint64_t linkEpoch = 0;
@@ -225,6 +229,8 @@ class World {
     bool nonfiscalOpen = false;
     int openDocumentNumber = 0;
     int64_t clockOffset = 0, sessionOpenedAt = 0, netRestartAt = 0, ofdSendFrom = 0;
+    int64_t dfuUntil = 0;
+    bool fastEthernet = false;
     std::optional<int> pendingDate;
     std::map<int, ExchangeParam> exchange;
     std::vector<Registration> registrations;

@@ -19,6 +19,7 @@
 #include "testprogram/fmuConnectionTest.h"
 #include "testprogram/fmuDateTime.h"
 #include "testprogram/fmuDeviceStatus.h"
+#include "testprogram/fmuExtendedService.h"
 #include "testprogram/fmuFindDevice.h"
 #include "testprogram/fmuFirmwareUpdate.h"
 #include "testprogram/fmuFullStatus.h"
@@ -136,7 +137,7 @@ const TCataloguePage kPages[] = {
     {9, "TfmReboot", u"Перезагрузка", &CreatePage<TfmReboot>},
     {10, "TfmDB", u"БД чеков", nullptr},
     {10, "TfmDBSession", u"Контрольная лента", nullptr},
-    {11, "TfmExtendedService", u"Расширенное", nullptr},
+    {11, "TfmExtendedService", u"Расширенное", &CreatePage<TfmExtendedService>},
     {11, "TfmConnectionTest", u"Проверка связи", &CreatePage<TfmConnectionTest>},
     {11, "TfmLogicDevice", u"ЛУ", &CreatePage<TfmLogicDevice>},
     {11, "TfmFindDevice", u"Поиск устройства", &CreatePage<TfmFindDevice>},

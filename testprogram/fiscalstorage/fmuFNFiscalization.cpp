@@ -8,6 +8,7 @@
 #include "driver/Exceptions.h"
 #include "driver/Types.h"
 #include "testprogram/PageSupport.h"
+#include "testprogram/PropertyRestore.h"
 #include "common/qt/HandlerGuard.h"
 #include "testprogram/fiscalstorage/untPageControls.h"
 
@@ -23,27 +24,6 @@ namespace velmor {
 namespace {
 
 QString FromAnsi(const std::string& bytes) { return Q(Cp1251::ToUnicode(bytes)); }
-
-// Timeout of at least 10 s while the report is built; the previous value is
-// put back however the call ends.
-class TTimeoutGuard {
- public:
-  explicit TTimeoutGuard(TDriver& d) : FDriver(d), FSaved(d.Timeout()) {
-    if (FSaved < 10000) FDriver.set_Timeout(10000);
-  }
-  ~TTimeoutGuard() {
-    try {
-      FDriver.set_Timeout(FSaved);
-    } catch (...) {
-    }
-  }
-  TTimeoutGuard(const TTimeoutGuard&) = delete;
-  TTimeoutGuard& operator=(const TTimeoutGuard&) = delete;
-
- private:
-  TDriver& FDriver;
-  int32_t FSaved;
-};
 
 }  // namespace
 
@@ -362,7 +342,9 @@ void TfmFNFiscalization::BuildReport(bool Reregistration) {
       d->WriteTableInt(table, 1, 22, static_cast<uint32_t>(StrToInt64(U(edtReasonCodeEx->text()))));
   }
   {
-    TTimeoutGuard timeout(*d);
+    // At least 10 s while the report is built; the previous value comes back.
+    TimeoutRestore timeout(*d);
+    if (timeout.Saved() < 10000) d->set_Timeout(10000);
     Check(Reregistration ? d->FNBuildReregistrationReport() : d->FNBuildRegistrationReport());
   }
   FReport.AddLine(Res(u"Номер ФД"), UnsignedText(d->DocumentNumber()));

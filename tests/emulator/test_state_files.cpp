@@ -45,7 +45,8 @@ std::vector<FileCase> Cases() {
                           {"detached", {}},        {"pingHosts", {0, 3}},    {"latencyMs", {0, 2}},
                           {"printServers", {0, 3}}, {"dumpBlockDelayMs", {}}, {"firmwareUpdateMs", {}},
                           {"firmwareFailAt", {}},   {"attachRegisteredFN", {}}, {"modelParams", {2}},
-                          {"fonts", {2}},           {"deviceInfo", {2}}};
+                          {"fonts", {2}},           {"deviceInfo", {2}},
+                          {"servicePassword", {}}, {"dfuSeconds", {}},       {"boardVersion", {0}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, BadWriteTest,
                                                     51},
                                            BadWrite{"a field the register writes itself", 18, 1, 1, true, u"1", 0, 51},
                                            BadWrite{"a row the table lacks", 2, 31, 1, false, u"", 5, 51},
-                                           BadWrite{"a field the table lacks", 1, 1, 9, false, u"", 1, 93},
+                                           BadWrite{"a field the table lacks", 1, 1, 30, false, u"", 1, 93},
                                            BadWrite{"a table the model lacks", 99, 1, 1, false, u"", 1, 93}));
 
 TEST_F(EmuTest, InitTableRestoresFactoryValues) {
