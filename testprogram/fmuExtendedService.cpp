@@ -10,7 +10,6 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -127,11 +126,8 @@ TfmExtendedService::TfmExtendedService(QWidget* parent) : TPage(parent) {
       {"btnDisable100Mbit", u"Выключить 100 Мбит", nullptr, {0xFE, 0x0E, 1, 0, 0, 0}},
   };
 
-  auto* columns = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
+  // The groups one below the other; the page scrolls in its sheet.
+  auto* column = new QVBoxLayout(this);
 
   // Presets
   auto* presets = new QGroupBox(Res(u"Форма печати"), this);
@@ -142,7 +138,7 @@ TfmExtendedService::TfmExtendedService(QWidget* parent) : TPage(parent) {
                                     &TfmExtendedService::bntEnableCompactPrintClick);
   presetsLayout->addWidget(bntEnableClassicPrint);
   presetsLayout->addWidget(bntEnableCompactPrint);
-  left->addWidget(presets);
+  column->addWidget(presets);
 
   // Service table
   auto* service = new QGroupBox(Res(u"Сервисная таблица 10"), this);
@@ -175,8 +171,7 @@ TfmExtendedService::TfmExtendedService(QWidget* parent) : TPage(parent) {
     }
     serviceLayout->addWidget(b, row++, 0, 1, 2);
   }
-  left->addWidget(service);
-  left->addStretch(1);
+  column->addWidget(service);
 
   // Raw commands
   auto* raw = new QGroupBox(Res(u"Сервисные команды"), this);
@@ -197,7 +192,7 @@ TfmExtendedService::TfmExtendedService(QWidget* parent) : TPage(parent) {
   edtFwVersion->setReadOnly(true);
   rawLayout->addWidget(btnGetFwVersion, row, 0);
   rawLayout->addWidget(edtFwVersion, row, 1);
-  right->addWidget(raw);
+  column->addWidget(raw);
 
   // OSU query
   auto* osu = new QGroupBox(Res(u"ФН"), this);
@@ -210,8 +205,8 @@ TfmExtendedService::TfmExtendedService(QWidget* parent) : TPage(parent) {
   ShowChars(edtOSUSupport, 40);
   osuLayout->addWidget(btnFNOSUSupport, 0, Qt::AlignLeft);
   osuLayout->addWidget(edtOSUSupport);
-  right->addWidget(osu);
-  right->addStretch(1);
+  column->addWidget(osu);
+  column->addStretch(1);
 }
 
 void TfmExtendedService::SetTableValue(int Table, int Field, int Value) {

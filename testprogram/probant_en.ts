@@ -3226,6 +3226,156 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Коэф. гориз. масшт.:</source>
         <translation>Horizontal scale:</translation>
+        <source>Расширенное</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>Форма печати</source>
+        <translation>Print layout</translation>
+    </message>
+    <message>
+        <source>Включить классическую форму печати</source>
+        <translation>Enable the classic print layout</translation>
+    </message>
+    <message>
+        <source>Включить компактную форму печати</source>
+        <translation>Enable the compact print layout</translation>
+    </message>
+    <message>
+        <source>Сервисная таблица 10</source>
+        <translation>Service table 10</translation>
+    </message>
+    <message>
+        <source>Пароль сервисной таблицы:</source>
+        <translation>Service table password:</translation>
+    </message>
+    <message>
+        <source>0 - Выключено </source>
+        <translation>0 - Off </translation>
+    </message>
+    <message>
+        <source>1 - COM порт </source>
+        <translation>1 - COM port </translation>
+    </message>
+    <message>
+        <source>2 - По сети </source>
+        <translation>2 - Network </translation>
+    </message>
+    <message>
+        <source>3 - На SD</source>
+        <translation>3 - SD card</translation>
+    </message>
+    <message>
+        <source>Понизить чувств. датчика чековой ленты</source>
+        <translation>Lower the receipt paper sensor sensitivity</translation>
+    </message>
+    <message>
+        <source>Вернуть значение чувств. датчика чеков. ленты</source>
+        <translation>Restore the receipt paper sensor sensitivity</translation>
+    </message>
+    <message>
+        <source>Включить обход бага ФН 996044050x</source>
+        <translation>Enable the FN 996044050x workaround</translation>
+    </message>
+    <message>
+        <source>Выключить обход бага ФН</source>
+        <translation>Disable the FN workaround</translation>
+    </message>
+    <message>
+        <source>Установить таймаут ФН 2 сек</source>
+        <translation>Set the FN time-out to 2 s</translation>
+    </message>
+    <message>
+        <source>Установить таймаут ФН 30 сек</source>
+        <translation>Set the FN time-out to 30 s</translation>
+    </message>
+    <message>
+        <source>Записать настроойку логирования</source>
+        <translation>Write the logging setting</translation>
+    </message>
+    <message>
+        <source>Включить узкую ленту</source>
+        <translation>Enable narrow paper</translation>
+    </message>
+    <message>
+        <source>Включить широкую ленту</source>
+        <translation>Enable wide paper</translation>
+    </message>
+    <message>
+        <source>Для быстрой работы аппарата без ФН</source>
+        <translation>For fast work of a device without an FN</translation>
+    </message>
+    <message>
+        <source>Для устранения плавающей ошибки 48 на ФН с номерами 996044050x.
+Для ФН других серий не требуется.
+Требуется прошивка с поддержкой этой настройки.</source>
+        <translation>Removes the intermittent error 48 on FNs numbered 996044050x.
+Not needed for FNs of other series.
+Needs a firmware that supports this setting.</translation>
+    </message>
+    <message>
+        <source>Сервисные команды</source>
+        <translation>Service commands</translation>
+    </message>
+    <message>
+        <source>Перейти в режим DFU</source>
+        <translation>Enter DFU mode</translation>
+    </message>
+    <message>
+        <source>Отформатировать карту SD</source>
+        <translation>Format the SD card</translation>
+    </message>
+    <message>
+        <source>Установить дату последнего ФД</source>
+        <translation>Set the date of the last fiscal document</translation>
+    </message>
+    <message>
+        <source>Требуется прошивка 23.04.21 и новее</source>
+        <translation>Needs firmware of 23.04.21 or later</translation>
+    </message>
+    <message>
+        <source>Включить 100 Мбит</source>
+        <translation>Enable 100 Mbit</translation>
+    </message>
+    <message>
+        <source>Выключить 100 Мбит</source>
+        <translation>Disable 100 Mbit</translation>
+    </message>
+    <message>
+        <source>Требуется прошивка 04.10.22 и новее</source>
+        <translation>Needs firmware of 04.10.22 or later</translation>
+    </message>
+    <message>
+        <source>Запрос версии прошивки платы</source>
+        <translation>Query the board firmware version</translation>
+    </message>
+    <message>
+        <source>Только для аппаратов с Устройством Модернизации</source>
+        <translation>Only for devices with the upgrade board</translation>
+    </message>
+    <message>
+        <source>ФН</source>
+        <translation>FN</translation>
+    </message>
+    <message>
+        <source>Поддержка ФН-ом ОСУ:</source>
+        <translation>FN OSU support:</translation>
+    </message>
+    <message>
+        <source>0x00, ФН поддерживает ОСУ, режим ОСУ не активен</source>
+        <translation>0x00, the FN supports OSU, OSU mode is not active</translation>
+    </message>
+    <message>
+        <source>0x01, ФН поддерживает ОСУ и ОСУ активна</source>
+        <translation>0x01, the FN supports OSU and OSU is active</translation>
+    </message>
+    <message>
+        <source>0xFF, ФН не поддерживает ОСУ</source>
+        <translation>0xFF, the FN does not support OSU</translation>
+    </message>
+    <message>
+        <source>, Неизвестное значение</source>
+        <translation>, Unknown value</translation>
     </message>
 </context>
 </TS>
