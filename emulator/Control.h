@@ -85,6 +85,8 @@ class Control {
   // FNReadFiscalDocumentTLV hands out one per call.
   std::vector<std::string> tlvToRead;
   size_t tlvNext = 0;
+  // The receipt database's walk over one shift (emulator/ReceiptDb.cpp).
+  std::shared_ptr<void> dbCursor;
 
  private:
   static int Idx(P p) { return static_cast<int>(p); }

@@ -22,6 +22,9 @@ inline constexpr int WrongMode = 0x73;         // 115
 inline constexpr int DateNotConfirmed = 0xC0;  // 192
 inline constexpr int DateMismatch = 0xC1;      // 193
 // Driver codes.
+inline constexpr int DBEnd = -41;       // a walk of the receipt database is past its last document
+inline constexpr int DBNotFound = -40;  // no receipt database at that path or for that fiscal storage
+inline constexpr int DBNoDocument = -42;
 inline constexpr int NoLink = -1;
 inline constexpr int PortBusy = -3;
 inline constexpr int BadDriverParam = -4;

@@ -572,6 +572,18 @@ void World::LoadArchive(Device& d) {
   q.Reset();
 }
 
+std::vector<FiscalDoc> World::StoredDocuments(const std::u16string& fnSerial) {
+  std::vector<FiscalDoc> docs;
+  if (memoryOnly_ || !sql_) return docs;
+  Stmt& q = sql_->Q(
+      "SELECT number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, receipt_number, "
+      "registration, unconfirmed, first_unconfirmed FROM documents WHERE fn = ? ORDER BY number");
+  q.Bind(1, Utf8(fnSerial));
+  while (q.Step() == SQLITE_ROW) docs.push_back(DocFrom(q, 0));
+  q.Reset();
+  return docs;
+}
+
 void World::LoadLines(Device& d) {
   d.fiscal.lines.clear();
   Stmt& q = sql_->Q("SELECT line FROM receipt_lines WHERE device = ? ORDER BY idx");

@@ -205,6 +205,9 @@ class World {
 
   // The switches file as last read (an empty object when there is none).
   const nlohmann::json& Switches() const { return switchFile_; }
+  // What the database keeps of a fiscal storage's documents, in number order,
+  // also of a storage no register holds any more (empty in memory-only work).
+  std::vector<FiscalDoc> StoredDocuments(const std::u16string& fnSerial);
   // Appends a register with a fresh fiscal storage; saved with the session.
   Device& AddDevice(std::string name, std::string profile, std::u16string serial);
   // The registers file that the user edits (emulator/Registers.cpp).
