@@ -17,6 +17,8 @@
 #include "testprogram/fmuCommand.h"
 #include "testprogram/fmuConnection.h"
 #include "testprogram/fmuConnectionTest.h"
+#include "testprogram/fmuDB.h"
+#include "testprogram/fmuDBSession.h"
 #include "testprogram/fmuDateTime.h"
 #include "testprogram/fmuDeviceStatus.h"
 #include "testprogram/fmuExtendedService.h"
@@ -135,8 +137,8 @@ const TCataloguePage kPages[] = {
     {9, "TfmTaxOfficer2", u"НИ 2", nullptr},
     {9, "TfmAuthKey", u"Авторизация", &CreatePage<TfmAuthKey>},
     {9, "TfmReboot", u"Перезагрузка", &CreatePage<TfmReboot>},
-    {10, "TfmDB", u"БД чеков", nullptr},
-    {10, "TfmDBSession", u"Контрольная лента", nullptr},
+    {10, "TfmDB", u"БД чеков", &CreatePage<TfmDB>},
+    {10, "TfmDBSession", u"Контрольная лента", &CreatePage<TfmDBSession>},
     {11, "TfmExtendedService", u"Расширенное", &CreatePage<TfmExtendedService>},
     {11, "TfmConnectionTest", u"Проверка связи", &CreatePage<TfmConnectionTest>},
     {11, "TfmLogicDevice", u"ЛУ", &CreatePage<TfmLogicDevice>},

@@ -114,6 +114,8 @@ QString DateTimeText(TDateTime Value) {
 
 QString DateTimeText(TDateTime Date, TDateTime Time) { return DateTimeText(Date + Time); }
 
+QString CurrencyText(Currency Value) { return Q(CurrToStr(Value, QLocale().decimalPoint().at(0).unicode())); }
+
 QString FloatText(double Value) {
   // The shortest text that reads back as the same value.
   QString s = QString::number(Value, 'g', QLocale::FloatingPointShortest);

@@ -86,5 +86,8 @@ QString DateTimeText(TDateTime Date, TDateTime Time);
 // The shortest general form of a floating-point value, the user's decimal
 // separator.
 QString FloatText(double Value);
+// The exact amount in its general form: no trailing zeros, no bare
+// separator, the user's decimal separator (12.5 gives "12,5", 100 "100").
+QString CurrencyText(Currency Value);
 
 }  // namespace velmor

@@ -3377,5 +3377,93 @@ Needs a firmware that supports this setting.</translation>
         <source>, Неизвестное значение</source>
         <translation>, Unknown value</translation>
     </message>
+    <message>
+        <source>Контрольная лента</source>
+        <translation>Control tape</translation>
+    </message>
+    <message>
+        <source>ЗН ФН*:</source>
+        <translation>FN serial*:</translation>
+    </message>
+    <message>
+        <source>Путь к файлам БД*:</source>
+        <translation>Database folder*:</translation>
+    </message>
+    <message>
+        <source>Номер ФД:</source>
+        <translation>Document number:</translation>
+    </message>
+    <message>
+        <source>ФП документа:</source>
+        <translation>Document fiscal sign:</translation>
+    </message>
+    <message>
+        <source>Дата и время ФД:</source>
+        <translation>Document date and time:</translation>
+    </message>
+    <message>
+        <source>Номер смены:</source>
+        <translation>Shift number:</translation>
+    </message>
+    <message>
+        <source>Сумма чека:</source>
+        <translation>Receipt total:</translation>
+    </message>
+    <message>
+        <source>Текст документа:</source>
+        <translation>Document text:</translation>
+    </message>
+    <message>
+        <source>Найти документ</source>
+        <translation>Find the document</translation>
+    </message>
+    <message>
+        <source>Найти и распечатать документ</source>
+        <translation>Find and print the document</translation>
+    </message>
+    <message>
+        <source>* Если поле не заполнено, заводской номер ФН берется из подключенной ККТ, путь к файлам БД - из настроек драйвера</source>
+        <translation>* When a field is empty, the FN serial comes from the connected register and the database folder from the driver settings</translation>
+    </message>
+    <message>
+        <source>Распечатать контрольную ленту</source>
+        <translation>Print the control tape</translation>
+    </message>
+    <message>
+        <source>Суммы чеков за смену</source>
+        <translation>Receipt totals of the shift</translation>
+    </message>
+    <message>
+        <source>Нет найденных документов</source>
+        <translation>No documents found</translation>
+    </message>
+    <message>
+        <source>СМЕНА %1/ФД %2</source>
+        <translation>SHIFT %1/DOC %2</translation>
+    </message>
+    <message>
+        <source>  КАССОВЫЙ ЧЕК/</source>
+        <translation>  RECEIPT/</translation>
+    </message>
+    <message>
+        <source>ИТОГ =</source>
+        <translation>TOTAL =</translation>
+    </message>
+    <message>
+        <source>ПРИХОД</source>
+        <translation>INCOME</translation>
+    </message>
+    <message>
+        <source>РАСХОД</source>
+        <translation>EXPENSE</translation>
+    </message>
+    <message>
+        <source>ВОЗВРАТ ПРИХОДА</source>
+        <translation>RETURN OF INCOME</translation>
+    </message>
+    <message>
+        <source>ВОЗВРАТ РАСХОДА</source>
+        <translation>RETURN OF EXPENSE</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,124 @@
+#include "testprogram/fmuDBSession.h"
+
+#include "common/qt/Dialogs.h"
+#include "driver/untDriver.h"
+#include "testprogram/LongRun.h"
+#include "testprogram/PageSupport.h"
+#include "testprogram/fiscalstorage/untFNReport.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace velmor {
+
+namespace {
+
+constexpr int kEndOfDocuments = -41;
+
+}  // namespace
+
+QString DBDocTypeToStr(int Value) {
+  switch (Value) {
+    case 1:
+      return Res(u"ПРИХОД");
+    case 2:
+      return Res(u"РАСХОД");
+    case 3:
+      return Res(u"ВОЗВРАТ ПРИХОДА");
+    case 4:
+      return Res(u"ВОЗВРАТ РАСХОДА");
+    default:
+      return {};
+  }
+}
+
+TfmDBSession::TfmDBSession(QWidget* parent) : TPage(parent) {
+  setObjectName("fmDBSession");
+  setWindowTitle(Res(u"Контрольная лента"));
+  auto* column = new QVBoxLayout(this);
+  auto* grid = new QGridLayout;
+  column->addLayout(grid);
+  const int row = Address.Create(this, grid, 0);
+  edtSessionNumber = new QLineEdit("1", this);
+  edtSessionNumber->setObjectName("edtSessionNumber");
+  DigitsOnly(edtSessionNumber);
+  ShowChars(edtSessionNumber, 10);
+  auto* label = new QLabel(Res(u"Номер смены:"), this);
+  label->setBuddy(edtSessionNumber);
+  grid->addWidget(label, row, 0);
+  grid->addWidget(edtSessionNumber, row, 1);
+  grid->setColumnStretch(1, 1);
+
+  auto* buttons = new QHBoxLayout;
+  btnDBPrintKL = NewButton(this, "btnDBPrintKL", Res(u"Распечатать контрольную ленту"),
+                           &TfmDBSession::btnDBPrintKLClick);
+  btn1 = NewButton(this, "btn1", Res(u"Суммы чеков за смену"), &TfmDBSession::btn1Click);
+  btnStopPrintKL = NewButton(this, "btnStopPrintKL", Res(u"Прервать"), &TfmDBSession::btnStopPrintKLClick);
+  buttons->addWidget(btnDBPrintKL);
+  buttons->addWidget(btn1);
+  buttons->addWidget(btnStopPrintKL);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
+  lblNote = TDBAddress::CreateNote(this);
+  column->addWidget(lblNote);
+  Memo = CreateReportMemo(this);
+  column->addWidget(Memo, 1);
+}
+
+void TfmDBSession::AddReceipt(TDriver& Driver) {
+  const int type = Driver.DBDocType();
+  if (type < 1 || type > 4) return;
+  // One append per receipt, so the memo grows while the walk runs.
+  Memo->appendPlainText(QString("%1\n%2\n%3\n")
+                            .arg(Res(u"СМЕНА %1/ФД %2").arg(Driver.SessionNumber()).arg(Driver.DocumentNumber()),
+                                 DateTimeText(Driver.Date(), Driver.Time()) + Res(u"  КАССОВЫЙ ЧЕК/") +
+                                     DBDocTypeToStr(type),
+                                 Res(u"ИТОГ =") + AmountText(Driver.Summ1())));
+}
+
+void TfmDBSession::WalkSession(bool Print) {
+  TButtonBracket bracket(*this);
+  LongRun run(this, FStopFlag);
+  btnStopPrintKL->setEnabled(true);
+  if (!Print) Memo->clear();
+  int count = 0;
+  {
+    const int session = StrToInt(U(edtSessionNumber->text()));
+    const auto d = Driver();
+    d->set_SessionNumber(session);
+    Address.Write(*d);
+    if (d->DBQueryDocumentsInSession() != 0) return;
+  }
+  int code = 0;
+  for (;;) {
+    // The window may have done anything meanwhile: the driver is asked for again.
+    const auto d = Driver();
+    code = Print ? d->DBPrintNextDocument() : d->DBGetNextDocument();
+    if (code == 0) {
+      if (Print) {
+        d->set_StringQuantity(2);
+        d->FeedDocument();
+      } else {
+        AddReceipt(*d);
+      }
+      ++count;
+    }
+    const bool stopped = run.step();
+    if (code != 0 || stopped) break;
+  }
+  const auto d = Driver();
+  if (code == kEndOfDocuments) d->ClearResult();
+  if (count == 0) {
+    qt::ShowMessage(Res(u"Нет найденных документов"));
+  } else if (Print) {
+    d->FinishDocument();
+  }
+}
+
+void TfmDBSession::btnDBPrintKLClick() { WalkSession(true); }
+
+void TfmDBSession::btn1Click() { WalkSession(false); }
+
+void TfmDBSession::btnStopPrintKLClick() { FStopFlag = true; }
+
+}  // namespace velmor
