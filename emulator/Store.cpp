@@ -625,6 +625,7 @@ World::Core World::CoreOf(const Device& d) {
   c.ofdSendFrom = d.ofdSendFrom;
   c.dfuUntil = d.dfuUntil;
   c.fastEthernet = d.fastEthernet;
+  c.fm = d.fm;
   c.pendingDate = d.pendingDate;
   c.exchange = d.exchange;
   const FiscalState& f = d.fiscal;

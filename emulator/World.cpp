@@ -109,6 +109,7 @@ json DeviceToJson(const Device& d, bool core) {
   j["ofdSendFrom"] = d.ofdSendFrom;
   if (d.dfuUntil) j["dfuUntil"] = d.dfuUntil;
   if (d.fastEthernet) j["fastEthernet"] = true;
+  if (!d.profile->hasFN) j["fiscalMemory"] = FiscalMemoryToJson(d.fm);
   j["fiscal"] = FiscalToJson(d.fiscal, !core);
   return j;
 }
@@ -157,6 +158,7 @@ Device DeviceFromJson(const json& j) {
   d.ofdSendFrom = GetInt(j, "ofdSendFrom", 0, 0, kMsCenturies);
   d.dfuUntil = GetInt(j, "dfuUntil", 0, 0, kMsCenturies);
   d.fastEthernet = GetBool(j, "fastEthernet", false);
+  if (j.contains("fiscalMemory")) d.fm = FiscalMemoryFromJson(j.at("fiscalMemory"));
   if (const json* ex = Member(j, "exchange", json::value_t::object)) {
     for (const auto& [port, p] : ex->items()) {
       int64_t n = 0;
@@ -371,6 +373,7 @@ std::shared_ptr<World> World::Acquire() {
   {
     Session s(*w);
     net::StartServices(*w, true);
+    AddFiscalMemoryDevice(*w);
   }
   g_world = w;
   return w;
@@ -497,7 +500,8 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
-    } else if (key == "extraDevices" || key == "detached" || key == "tallixPaymentFails") {
+    } else if (key == "extraDevices" || key == "detached" || key == "tallixPaymentFails" ||
+               key == "fiscalMemoryDevice") {
       if (v.is_boolean() || IntIn(v, 0, 1))
         out[key] = v;
       else

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/FiscalMemory.h"
 #include "emulator/FiscalState.h"
 #include "emulator/Model.h"
 #include "emulator/Overrides.h"
@@ -86,6 +87,7 @@ struct Device {
   // the epoch, 0 none), and the 100 Mbit Ethernet flag.
   int64_t dfuUntil = 0;
   bool fastEthernet = false;
+  FiscalMemory fm;  // of a model without a fiscal storage
   // Bumped when the register drops the links of its controls (a reboot);
   // not stored: a world read again counts from 0, which drops them too.
   uint64_t linkEpoch = 0;
@@ -234,6 +236,7 @@ class World {
     int64_t clockOffset = 0, sessionOpenedAt = 0, netRestartAt = 0, ofdSendFrom = 0;
     int64_t dfuUntil = 0;
     bool fastEthernet = false;
+    FiscalMemory fm;
     std::optional<int> pendingDate;
     std::map<int, ExchangeParam> exchange;
     std::vector<Registration> registrations;

@@ -46,7 +46,8 @@ std::vector<FileCase> Cases() {
                           {"printServers", {0, 3}}, {"dumpBlockDelayMs", {}}, {"firmwareUpdateMs", {}},
                           {"firmwareFailAt", {}},   {"attachRegisteredFN", {}}, {"modelParams", {2}},
                           {"fonts", {2}},           {"deviceInfo", {2}},
-                          {"servicePassword", {}}, {"dfuSeconds", {}},       {"boardVersion", {0}}};
+                          {"servicePassword", {}}, {"dfuSeconds", {}},       {"boardVersion", {0}},
+                          {"fiscalMemoryDevice", {}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
