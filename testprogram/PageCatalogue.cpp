@@ -36,6 +36,8 @@
 #include "testprogram/fmuSDCard.h"
 #include "testprogram/fmuTable.h"
 #include "testprogram/fmuTest.h"
+#include "testprogram/fmuTaxOfficer.h"
+#include "testprogram/fmuTaxOfficer2.h"
 #include "testprogram/fmuTestEncoding.h"
 #include "testprogram/fmuWriteSerial.h"
 #include "testprogram/receipts/fmuCashControl.h"
@@ -133,8 +135,8 @@ const TCataloguePage kPages[] = {
     {9, "TfmReadDump", u"Дамп", &CreatePage<TfmReadDump>},
     {9, "TfmCashDrawer", u"Денежный ящик", &CreatePage<TfmCashDrawer>},
     {9, "TfmSDCard", u"SD-карта", &CreatePage<TfmSDCard>},
-    {9, "TfmTaxOfficer", u"НИ", nullptr},
-    {9, "TfmTaxOfficer2", u"НИ 2", nullptr},
+    {9, "TfmTaxOfficer", u"НИ", &CreatePage<TfmTaxOfficer>},
+    {9, "TfmTaxOfficer2", u"НИ 2", &CreatePage<TfmTaxOfficer2>},
     {9, "TfmAuthKey", u"Авторизация", &CreatePage<TfmAuthKey>},
     {9, "TfmReboot", u"Перезагрузка", &CreatePage<TfmReboot>},
     {10, "TfmDB", u"БД чеков", &CreatePage<TfmDB>},

@@ -70,6 +70,13 @@ void TDigitFilter::ShowContextMenu(QLineEdit* Edit, const QPoint& GlobalPos) {
 bool TDigitFilter::eventFilter(QObject* Watched, QEvent* Event) {
   auto* edit = qobject_cast<QLineEdit*>(Watched);
   if (!edit) return QObject::eventFilter(Watched, Event);
+  if (FKeysOnly) {
+    if (Event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(Event);
+      if (TypesText(key) && !Accepts(key->text())) return true;
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
   switch (Event->type()) {
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(Event);

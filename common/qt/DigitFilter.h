@@ -40,6 +40,10 @@ class TDigitFilter : public QObject {
   // Inserts the clipboard's text at the cursor when the rule lets it in.
   void Paste(QLineEdit* Edit, QClipboard::Mode Mode = QClipboard::Clipboard);
 
+  // Filters typed keys only: pasted, dropped and input-method text goes in
+  // as it is (for fields whose program checks the whole text later).
+  void SetKeysOnly(bool Value) { FKeysOnly = Value; }
+
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -48,6 +52,7 @@ class TDigitFilter : public QObject {
 
   QString FExtra;
   TPasteCheck FPasteCheck;
+  bool FKeysOnly = false;
 };
 
 // Makes Edit take digits and the extra characters only, with a filter that

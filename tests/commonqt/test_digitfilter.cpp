@@ -148,6 +148,29 @@ TEST_F(DigitFilter, PastesAndDropsFollowTheSameRuleWhole) {
   EXPECT_EQ(errors, QStringList());
 }
 
+TEST_F(DigitFilter, KeysOnlyFiltersTypingAndLetsEveryPasteIn) {
+  filter->SetKeysOnly(true);
+  edit.clear();
+  QTest::keyClicks(&edit, "12a.b3");
+  EXPECT_EQ(edit.text(), "12.3");
+  QTest::keyClick(&edit, Qt::Key_Backspace);
+  QTest::keyClick(&edit, Qt::Key_Left);
+  QTest::keyClick(&edit, Qt::Key_Tab);
+  EXPECT_EQ(edit.text(), "12.");
+  QGuiApplication::clipboard()->setText("abc");
+  edit.setText("12");
+  edit.end(false);
+  QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, "\x16");
+  QCoreApplication::sendEvent(&edit, &paste);
+  EXPECT_EQ(edit.text(), "12abc") << "Ctrl+V";
+  edit.setText("12");
+  edit.end(false);
+  ContextMenuPaste();
+  EXPECT_EQ(edit.text(), "12abc") << "context menu";
+  EXPECT_TRUE(Drop("x1"));
+  EXPECT_EQ(errors, QStringList());
+}
+
 TEST_F(DigitFilter, ExtrasAreTheFiltersOwnAndAPasteCheckRunsFirst) {
   QLineEdit plain;
   SetDigitsOnly(&plain);
