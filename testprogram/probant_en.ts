@@ -3465,5 +3465,159 @@ Needs a firmware that supports this setting.</translation>
         <source>ВОЗВРАТ РАСХОДА</source>
         <translation>RETURN OF EXPENSE</translation>
     </message>
+    <message>
+        <source>НИ</source>
+        <translation>Tax inspector</translation>
+    </message>
+    <message>
+        <source>НИ 2</source>
+        <translation>Tax inspector 2</translation>
+    </message>
+    <message>
+        <source>Будет введен пароль налогового инспектора (%1)&#xd;
+В случае ошибки принтер будет заблокирован до ввода правильного пароля.&#xd;
+Продолжить?</source>
+        <translation>The tax inspector password (%1) will be entered.&#xd;
+On an error the printer is locked until the right password is entered.&#xd;
+Continue?</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Фискализацию аппарата нельзя отменить.&#xd;
+Вы хотите продолжить?</source>
+        <translation>A fiscalization cannot be undone.&#xd;
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Новый пароль НИ</source>
+        <translation>New tax inspector password</translation>
+    </message>
+    <message>
+        <source>Новый пароль НИ:</source>
+        <translation>New tax inspector password:</translation>
+    </message>
+    <message>
+        <source>РНМ:</source>
+        <translation>RNM:</translation>
+    </message>
+    <message>
+        <source>ИНН:</source>
+        <translation>INN:</translation>
+    </message>
+    <message>
+        <source>Номер фискализации:</source>
+        <translation>Fiscalization number:</translation>
+    </message>
+    <message>
+        <source>Количество оставшихся фискализаций:</source>
+        <translation>Fiscalizations left:</translation>
+    </message>
+    <message>
+        <source>Номер смены перед фискализацией:</source>
+        <translation>Shift before the fiscalization:</translation>
+    </message>
+    <message>
+        <source>Дата фискализации:</source>
+        <translation>Fiscalization date:</translation>
+    </message>
+    <message>
+        <source>Начальная смена:</source>
+        <translation>First shift:</translation>
+    </message>
+    <message>
+        <source>Конечная смена:</source>
+        <translation>Last shift:</translation>
+    </message>
+    <message>
+        <source>Начальная дата:</source>
+        <translation>First date:</translation>
+    </message>
+    <message>
+        <source>Конечная дата:</source>
+        <translation>Last date:</translation>
+    </message>
+    <message>
+        <source>Тип отчета:</source>
+        <translation>Report type:</translation>
+    </message>
+    <message>
+        <source>короткий</source>
+        <translation>short</translation>
+    </message>
+    <message>
+        <source>длинный</source>
+        <translation>long</translation>
+    </message>
+    <message>
+        <source>Фискализация</source>
+        <translation>Fiscalization</translation>
+    </message>
+    <message>
+        <source>Параметры фискализации</source>
+        <translation>Fiscalization parameters</translation>
+    </message>
+    <message>
+        <source>Получить диапазон дат и смен</source>
+        <translation>Get the range of dates and shifts</translation>
+    </message>
+    <message>
+        <source>Отчёт по диапазону дат</source>
+        <translation>Report over a date range</translation>
+    </message>
+    <message>
+        <source>Отчёт по диапазону смен</source>
+        <translation>Report over a shift range</translation>
+    </message>
+    <message>
+        <source>Прервать полный отчёт</source>
+        <translation>Interrupt the full report</translation>
+    </message>
+    <message>
+        <source>Оперативный отчет НИ</source>
+        <translation>Tax inspector operational report</translation>
+    </message>
+    <message>
+        <source>Продажа:</source>
+        <translation>Sale:</translation>
+    </message>
+    <message>
+        <source>Покупка:</source>
+        <translation>Buy:</translation>
+    </message>
+    <message>
+        <source>Возврат продаж:</source>
+        <translation>Return of sales:</translation>
+    </message>
+    <message>
+        <source>Возврат покупок:</source>
+        <translation>Return of buys:</translation>
+    </message>
+    <message>
+        <source>№ активизации:</source>
+        <translation>Activation number:</translation>
+    </message>
+    <message>
+        <source>Дата:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Регистр. номер:</source>
+        <translation>Registration number:</translation>
+    </message>
+    <message>
+        <source>Запрос короткого отчета по диапазону смен</source>
+        <translation>Short report over a shift range</translation>
+    </message>
+    <message>
+        <source>Запрос короткого отчета по диапазону дат</source>
+        <translation>Short report over a date range</translation>
+    </message>
+    <message>
+        <source>Чтение параметров активизации ЭКЛЗ</source>
+        <translation>Read the EKLZ activation parameters</translation>
+    </message>
 </context>
 </TS>
