@@ -67,7 +67,7 @@ TEST_F(DevicePages, AFullStatusRunIsSavedAsAWindows1251File) {
   ASSERT_GT(lines.size(), 600);
   EXPECT_EQ(lines.last(), " " + QString(52, u'-'));
   EXPECT_TRUE(lines[lines.size() - 2].startsWith(" 255.")) << lines[lines.size() - 2].toStdString();
-  EXPECT_TRUE(lines.contains(" ТАБЛИЦА 1. Тип и режим кассы. Рядов:1 Полей:8"));
+  EXPECT_TRUE(lines.contains(" ТАБЛИЦА 1. Тип и режим кассы. Рядов:1 Полей:29"));
   EXPECT_EQ(lines.filter(QRegularExpression("^ ТАБЛИЦА \\d+\\. ")).size(), 24) << "every table of the model";
   EXPECT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
 
