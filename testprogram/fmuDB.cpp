@@ -2,6 +2,7 @@
 
 #include "common/TextFile.h"
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/PageSupport.h"
 
 #include <QHBoxLayout>
@@ -9,35 +10,12 @@
 
 namespace velmor {
 
-namespace {
-
-QLineEdit* NewEdit(QWidget* Page, const char* Name, bool ReadOnly, const QString& Text = {}) {
-  auto* e = new QLineEdit(Text, Page);
-  e->setObjectName(Name);
-  e->setReadOnly(ReadOnly);
-  return e;
-}
-
-void AddRow(QGridLayout* Grid, int Row, const QString& Label, QWidget* Field) {
-  auto* label = new QLabel(Label, Field->parentWidget());
-  label->setBuddy(Field);
-  Grid->addWidget(label, Row, 0);
-  Grid->addWidget(Field, Row, 1);
-}
-
-void Show(QLineEdit* Edit, const QString& Text) {
-  Edit->setText(Text);
-  Edit->setCursorPosition(0);
-}
-
-}  // namespace
-
 int TDBAddress::Create(QWidget* Page, QGridLayout* Grid, int Row) {
-  edtSerialNumber = NewEdit(Page, "edtSerialNumber", false);
+  edtSerialNumber = NewFieldEdit(Page, "edtSerialNumber", false);
   ShowChars(edtSerialNumber, 16);
-  edtDBFilePath = NewEdit(Page, "edtDBFilePath", false);
-  AddRow(Grid, Row++, Res(u"ЗН ФН*:"), edtSerialNumber);
-  AddRow(Grid, Row++, Res(u"Путь к файлам БД*:"), edtDBFilePath);
+  edtDBFilePath = NewFieldEdit(Page, "edtDBFilePath", false);
+  AddFieldRow(Grid, Row++, Res(u"ЗН ФН*:"), edtSerialNumber);
+  AddFieldRow(Grid, Row++, Res(u"Путь к файлам БД*:"), edtDBFilePath);
   return Row;
 }
 
@@ -62,20 +40,20 @@ TfmDB::TfmDB(QWidget* parent) : TPage(parent) {
   auto* grid = new QGridLayout;
   column->addLayout(grid);
   int row = Address.Create(this, grid, 0);
-  edtDocumentNumber = NewEdit(this, "edtDocumentNumber", false, "0");
+  edtDocumentNumber = NewFieldEdit(this, "edtDocumentNumber", false, "0");
   DigitsOnly(edtDocumentNumber);
   ShowChars(edtDocumentNumber, 10);
-  AddRow(grid, row++, Res(u"Номер ФД:"), edtDocumentNumber);
-  edtFiscalSign = NewEdit(this, "edtFiscalSign", true);
-  edtDateTime = NewEdit(this, "edtDateTime", true);
-  edtSessionNumber = NewEdit(this, "edtSessionNumber", true);
-  edtSumm = NewEdit(this, "edtSumm", true);
+  AddFieldRow(grid, row++, Res(u"Номер ФД:"), edtDocumentNumber);
+  edtFiscalSign = NewFieldEdit(this, "edtFiscalSign", true);
+  edtDateTime = NewFieldEdit(this, "edtDateTime", true);
+  edtSessionNumber = NewFieldEdit(this, "edtSessionNumber", true);
+  edtSumm = NewFieldEdit(this, "edtSumm", true);
   ShowChars(edtFiscalSign, 10);
   ShowChars(edtDateTime, 19);
-  AddRow(grid, row++, Res(u"ФП документа:"), edtFiscalSign);
-  AddRow(grid, row++, Res(u"Дата и время ФД:"), edtDateTime);
-  AddRow(grid, row++, Res(u"Номер смены:"), edtSessionNumber);
-  AddRow(grid, row++, Res(u"Сумма чека:"), edtSumm);
+  AddFieldRow(grid, row++, Res(u"ФП документа:"), edtFiscalSign);
+  AddFieldRow(grid, row++, Res(u"Дата и время ФД:"), edtDateTime);
+  AddFieldRow(grid, row++, Res(u"Номер смены:"), edtSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Сумма чека:"), edtSumm);
   grid->setColumnStretch(1, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -106,11 +84,11 @@ void TfmDB::FindDocument(bool Print) {
   d->set_DocumentNumber(number);
   Address.Write(*d);
   if ((Print ? d->DBPrintDocument() : d->DBFindDocument()) != 0) return;
-  Show(edtFiscalSign, Q(d->FiscalSignAsString()));
-  Show(edtDateTime, DateTimeText(d->Date(), d->Time()));
+  ShowText(edtFiscalSign, Q(d->FiscalSignAsString()));
+  ShowText(edtDateTime, DateTimeText(d->Date(), d->Time()));
   if (Print) return;
-  Show(edtSessionNumber, QString::number(d->SessionNumber()));
-  Show(edtSumm, CurrencyText(d->Summ1()));
+  ShowText(edtSessionNumber, QString::number(d->SessionNumber()));
+  ShowText(edtSumm, CurrencyText(d->Summ1()));
   QStringList lines;
   for (const auto& line : SplitLines(d->StringForPrinting())) lines << Q(line);
   Memo->setPlainText(lines.join(u'\n'));

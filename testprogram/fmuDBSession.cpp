@@ -2,6 +2,7 @@
 
 #include "common/qt/Dialogs.h"
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/fiscalstorage/untFNReport.h"
@@ -39,14 +40,10 @@ TfmDBSession::TfmDBSession(QWidget* parent) : TPage(parent) {
   auto* grid = new QGridLayout;
   column->addLayout(grid);
   const int row = Address.Create(this, grid, 0);
-  edtSessionNumber = new QLineEdit("1", this);
-  edtSessionNumber->setObjectName("edtSessionNumber");
+  edtSessionNumber = NewFieldEdit(this, "edtSessionNumber", false, "1");
   DigitsOnly(edtSessionNumber);
   ShowChars(edtSessionNumber, 10);
-  auto* label = new QLabel(Res(u"Номер смены:"), this);
-  label->setBuddy(edtSessionNumber);
-  grid->addWidget(label, row, 0);
-  grid->addWidget(edtSessionNumber, row, 1);
+  AddFieldRow(grid, row, Res(u"Номер смены:"), edtSessionNumber);
   grid->setColumnStretch(1, 1);
 
   auto* buttons = new QHBoxLayout;

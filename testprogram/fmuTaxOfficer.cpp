@@ -5,6 +5,7 @@
 #include "common/qt/Tag.h"
 #include "common/qt/untUtilQt.h"
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/PageSupport.h"
 
 #include <QGridLayout>
@@ -15,29 +16,6 @@
 #include <limits>
 
 namespace velmor {
-
-namespace {
-
-QLineEdit* NewEdit(QWidget* Page, const char* Name, bool ReadOnly, const QString& Text = {}) {
-  auto* e = new QLineEdit(Text, Page);
-  e->setObjectName(Name);
-  e->setReadOnly(ReadOnly);
-  return e;
-}
-
-void AddRow(QGridLayout* Grid, int Row, const QString& Label, QWidget* Field) {
-  auto* label = new QLabel(Label, Field->parentWidget());
-  label->setBuddy(Field);
-  Grid->addWidget(label, Row, 0);
-  Grid->addWidget(Field, Row, 1);
-}
-
-void Show(QLineEdit* Edit, const QString& Text) {
-  Edit->setText(Text);
-  Edit->setCursorPosition(0);
-}
-
-}  // namespace
 
 TTaxPasswordState ReadTaxPasswordState(TPage& Page, bool ReadLock) {
   TButtonBracket bracket(Page);
@@ -87,10 +65,10 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* parent) : TPage(parent) {
   auto* grid = new QGridLayout;
   columns->addLayout(grid);
 
-  edtNewPasswordTI = NewEdit(this, "edtNewPasswordTI", false);
+  edtNewPasswordTI = NewFieldEdit(this, "edtNewPasswordTI", false);
   qt::SetTag(edtNewPasswordTI, qt::kTagNotStored);
-  edtRNM = NewEdit(this, "edtRNM", false, "0");
-  edtINN = NewEdit(this, "edtINN", false, "0");
+  edtRNM = NewFieldEdit(this, "edtRNM", false, "0");
+  edtINN = NewFieldEdit(this, "edtINN", false, "0");
   // Typed keys only: a pasted text goes in as it is and is checked on sending.
   auto* filter = new qt::TDigitFilter(".", this);
   filter->SetKeysOnly(true);
@@ -101,9 +79,9 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* parent) : TPage(parent) {
   ShowChars(edtRNM, 16);
   ShowChars(edtINN, 12);
   seRegistrationNumber = NewNumberSpin(this, "seRegistrationNumber", 0);
-  edtFreeRegistration = NewEdit(this, "edtFreeRegistration", true);
-  edtSessionNumber = NewEdit(this, "edtSessionNumber", true);
-  edtDate = NewEdit(this, "edtDate", true);
+  edtFreeRegistration = NewFieldEdit(this, "edtFreeRegistration", true);
+  edtSessionNumber = NewFieldEdit(this, "edtSessionNumber", true);
+  edtDate = NewFieldEdit(this, "edtDate", true);
   seFirstSessionNumber = NewNumberSpin(this, "seFirstSessionNumber", 0);
   seLastSessionNumber = NewNumberSpin(this, "seLastSessionNumber", 0);
   dtpFirstSessionDate = NewDatePicker(this, "dtpFirstSessionDate");
@@ -113,18 +91,18 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* parent) : TPage(parent) {
   cbReportType->addItems({Res(u"короткий"), Res(u"длинный")});
 
   int row = 0;
-  AddRow(grid, row++, Res(u"Новый пароль НИ:"), edtNewPasswordTI);
-  AddRow(grid, row++, Res(u"РНМ:"), edtRNM);
-  AddRow(grid, row++, Res(u"ИНН:"), edtINN);
-  AddRow(grid, row++, Res(u"Номер фискализации:"), seRegistrationNumber);
-  AddRow(grid, row++, Res(u"Количество оставшихся фискализаций:"), edtFreeRegistration);
-  AddRow(grid, row++, Res(u"Номер смены перед фискализацией:"), edtSessionNumber);
-  AddRow(grid, row++, Res(u"Дата фискализации:"), edtDate);
-  AddRow(grid, row++, Res(u"Начальная смена:"), seFirstSessionNumber);
-  AddRow(grid, row++, Res(u"Конечная смена:"), seLastSessionNumber);
-  AddRow(grid, row++, Res(u"Начальная дата:"), dtpFirstSessionDate);
-  AddRow(grid, row++, Res(u"Конечная дата:"), dtpLastSessionDate);
-  AddRow(grid, row++, Res(u"Тип отчета:"), cbReportType);
+  AddFieldRow(grid, row++, Res(u"Новый пароль НИ:"), edtNewPasswordTI);
+  AddFieldRow(grid, row++, Res(u"РНМ:"), edtRNM);
+  AddFieldRow(grid, row++, Res(u"ИНН:"), edtINN);
+  AddFieldRow(grid, row++, Res(u"Номер фискализации:"), seRegistrationNumber);
+  AddFieldRow(grid, row++, Res(u"Количество оставшихся фискализаций:"), edtFreeRegistration);
+  AddFieldRow(grid, row++, Res(u"Номер смены перед фискализацией:"), edtSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Дата фискализации:"), edtDate);
+  AddFieldRow(grid, row++, Res(u"Начальная смена:"), seFirstSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Конечная смена:"), seLastSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Начальная дата:"), dtpFirstSessionDate);
+  AddFieldRow(grid, row++, Res(u"Конечная дата:"), dtpLastSessionDate);
+  AddFieldRow(grid, row++, Res(u"Тип отчета:"), cbReportType);
   grid->setColumnStretch(1, 1);
 
   auto* buttons = new QVBoxLayout;
@@ -175,9 +153,9 @@ void TfmTaxOfficer::btnFiscalizationClick() {
     return;
   }
   seRegistrationNumber->setValue(d->RegistrationNumber());
-  Show(edtFreeRegistration, QString::number(d->FreeRegistration()));
-  Show(edtSessionNumber, QString::number(d->SessionNumber()));
-  Show(edtDate, DateText(d->Date()));
+  ShowText(edtFreeRegistration, QString::number(d->FreeRegistration()));
+  ShowText(edtSessionNumber, QString::number(d->SessionNumber()));
+  ShowText(edtDate, DateText(d->Date()));
 }
 
 void TfmTaxOfficer::btnGetFiscalizationParametersClick() {
@@ -190,11 +168,11 @@ void TfmTaxOfficer::btnGetFiscalizationParametersClick() {
     edtSessionNumber->clear();
     return;
   }
-  Show(edtNewPasswordTI, QString::number(d->NewPasswordTI()));
-  Show(edtRNM, qt::GetRNM(Q(d->RNM())));
-  Show(edtINN, qt::GetINN(Q(d->INN())));
-  Show(edtSessionNumber, QString::number(d->SessionNumber()));
-  Show(edtDate, DateText(d->Date()));
+  ShowText(edtNewPasswordTI, QString::number(d->NewPasswordTI()));
+  ShowText(edtRNM, qt::GetRNM(Q(d->RNM())));
+  ShowText(edtINN, qt::GetINN(Q(d->INN())));
+  ShowText(edtSessionNumber, QString::number(d->SessionNumber()));
+  ShowText(edtDate, DateText(d->Date()));
 }
 
 void TfmTaxOfficer::btnGetRangeDatesAndSessionsClick() {

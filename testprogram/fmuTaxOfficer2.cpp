@@ -1,6 +1,7 @@
 #include "testprogram/fmuTaxOfficer2.h"
 
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/PageSupport.h"
 
 #include <QGridLayout>
@@ -8,29 +9,6 @@
 #include <QVBoxLayout>
 
 namespace velmor {
-
-namespace {
-
-QLineEdit* NewOutput(QWidget* Page, const char* Name) {
-  auto* e = new QLineEdit(Page);
-  e->setObjectName(Name);
-  e->setReadOnly(true);
-  return e;
-}
-
-void AddRow(QGridLayout* Grid, int Row, const QString& Label, QWidget* Field) {
-  auto* label = new QLabel(Label, Field->parentWidget());
-  label->setBuddy(Field);
-  Grid->addWidget(label, Row, 0);
-  Grid->addWidget(Field, Row, 1);
-}
-
-void Show(QLineEdit* Edit, const QString& Text) {
-  Edit->setText(Text);
-  Edit->setCursorPosition(0);
-}
-
-}  // namespace
 
 TfmTaxOfficer2::TfmTaxOfficer2(QWidget* parent) : TPage(parent) {
   setObjectName("fmTaxOfficer2");
@@ -44,27 +22,27 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* parent) : TPage(parent) {
   seRegistrationNumber = NewNumberSpin(this, "seRegistrationNumber", 1);
   dtpFirstSessionDate = NewDatePicker(this, "dtpFirstSessionDate");
   dtpLastSessionDate = NewDatePicker(this, "dtpLastSessionDate");
-  edtSumm1 = NewOutput(this, "edtSumm1");
-  edtSumm2 = NewOutput(this, "edtSumm2");
-  edtSumm3 = NewOutput(this, "edtSumm3");
-  edtSumm4 = NewOutput(this, "edtSumm4");
-  edtSessionNumber = NewOutput(this, "edtSessionNumber");
-  edtECRDate = NewOutput(this, "edtECRDate");
-  edtEKLZNumber = NewOutput(this, "edtEKLZNumber");
+  edtSumm1 = NewFieldEdit(this, "edtSumm1", true);
+  edtSumm2 = NewFieldEdit(this, "edtSumm2", true);
+  edtSumm3 = NewFieldEdit(this, "edtSumm3", true);
+  edtSumm4 = NewFieldEdit(this, "edtSumm4", true);
+  edtSessionNumber = NewFieldEdit(this, "edtSessionNumber", true);
+  edtECRDate = NewFieldEdit(this, "edtECRDate", true);
+  edtEKLZNumber = NewFieldEdit(this, "edtEKLZNumber", true);
   ShowChars(edtEKLZNumber, 10);
   int row = 0;
-  AddRow(grid, row++, Res(u"Начальная смена:"), seFirstSessionNumber);
-  AddRow(grid, row++, Res(u"Конечная смена:"), seLastSessionNumber);
-  AddRow(grid, row++, Res(u"Начальная дата:"), dtpFirstSessionDate);
-  AddRow(grid, row++, Res(u"Конечная дата:"), dtpLastSessionDate);
-  AddRow(grid, row++, Res(u"Продажа:"), edtSumm1);
-  AddRow(grid, row++, Res(u"Покупка:"), edtSumm2);
-  AddRow(grid, row++, Res(u"Возврат продаж:"), edtSumm3);
-  AddRow(grid, row++, Res(u"Возврат покупок:"), edtSumm4);
-  AddRow(grid, row++, Res(u"№ активизации:"), seRegistrationNumber);
-  AddRow(grid, row++, Res(u"Номер смены:"), edtSessionNumber);
-  AddRow(grid, row++, Res(u"Дата:"), edtECRDate);
-  AddRow(grid, row++, Res(u"Регистр. номер:"), edtEKLZNumber);
+  AddFieldRow(grid, row++, Res(u"Начальная смена:"), seFirstSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Конечная смена:"), seLastSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Начальная дата:"), dtpFirstSessionDate);
+  AddFieldRow(grid, row++, Res(u"Конечная дата:"), dtpLastSessionDate);
+  AddFieldRow(grid, row++, Res(u"Продажа:"), edtSumm1);
+  AddFieldRow(grid, row++, Res(u"Покупка:"), edtSumm2);
+  AddFieldRow(grid, row++, Res(u"Возврат продаж:"), edtSumm3);
+  AddFieldRow(grid, row++, Res(u"Возврат покупок:"), edtSumm4);
+  AddFieldRow(grid, row++, Res(u"№ активизации:"), seRegistrationNumber);
+  AddFieldRow(grid, row++, Res(u"Номер смены:"), edtSessionNumber);
+  AddFieldRow(grid, row++, Res(u"Дата:"), edtECRDate);
+  AddFieldRow(grid, row++, Res(u"Регистр. номер:"), edtEKLZNumber);
   grid->setColumnStretch(1, 1);
 
   auto* buttons = new QVBoxLayout;
@@ -89,10 +67,10 @@ void TfmTaxOfficer2::ShowReport(TDriver& Driver) {
   seLastSessionNumber->setValue(Driver.LastSessionNumber());
   ShowPickerDate(dtpFirstSessionDate, Driver.FirstSessionDate());
   ShowPickerDate(dtpLastSessionDate, Driver.LastSessionDate());
-  Show(edtSumm1, Q(Driver.AmountToStr(Driver.Summ1())));
-  Show(edtSumm2, Q(Driver.AmountToStr(Driver.Summ2())));
-  Show(edtSumm3, Q(Driver.AmountToStr(Driver.Summ3())));
-  Show(edtSumm4, Q(Driver.AmountToStr(Driver.Summ4())));
+  ShowText(edtSumm1, Q(Driver.AmountToStr(Driver.Summ1())));
+  ShowText(edtSumm2, Q(Driver.AmountToStr(Driver.Summ2())));
+  ShowText(edtSumm3, Q(Driver.AmountToStr(Driver.Summ3())));
+  ShowText(edtSumm4, Q(Driver.AmountToStr(Driver.Summ4())));
 }
 
 void TfmTaxOfficer2::btnGetShortReportInSessionRangeClick() {
@@ -121,9 +99,9 @@ void TfmTaxOfficer2::btnReadEKLZActivizationParamsClick() {
   const auto d = Driver();
   d->set_RegistrationNumber(seRegistrationNumber->value());
   if (d->ReadEKLZActivizationParams() != 0) return ClearPage();
-  Show(edtECRDate, DateText(d->Date()));
-  Show(edtSessionNumber, QString::number(d->SessionNumber()));
-  Show(edtEKLZNumber, Q(d->EKLZNumber()));
+  ShowText(edtECRDate, DateText(d->Date()));
+  ShowText(edtSessionNumber, QString::number(d->SessionNumber()));
+  ShowText(edtEKLZNumber, Q(d->EKLZNumber()));
 }
 
 }  // namespace velmor
