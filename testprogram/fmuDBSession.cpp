@@ -7,7 +7,10 @@
 #include "testprogram/PageSupport.h"
 #include "testprogram/fiscalstorage/untFNReport.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace velmor {
@@ -62,16 +65,49 @@ TfmDBSession::TfmDBSession(QWidget* parent) : TPage(parent) {
   column->addWidget(Memo, 1);
 }
 
-void TfmDBSession::AddReceipt(TDriver& Driver) {
-  const int type = Driver.DBDocType();
-  if (type < 1 || type > 4) return;
-  // One append per receipt, so the memo grows while the walk runs.
-  Memo->appendPlainText(QString("%1\n%2\n%3\n")
-                            .arg(Res(u"СМЕНА %1/ФД %2").arg(Driver.SessionNumber()).arg(Driver.DocumentNumber()),
-                                 DateTimeText(Driver.Date(), Driver.Time()) + Res(u"  КАССОВЫЙ ЧЕК/") +
-                                     DBDocTypeToStr(type),
-                                 Res(u"ИТОГ =") + AmountText(Driver.Summ1())));
-}
+namespace {
+
+// The texts of the receipt blocks, translated once per walk.
+struct TBlockTexts {
+  QString Shift = Res(u"СМЕНА %1/ФД %2");
+  QString Receipt = Res(u"  КАССОВЫЙ ЧЕК/");
+  QString Total = Res(u"ИТОГ =");
+  QString Types[5] = {{}, DBDocTypeToStr(1), DBDocTypeToStr(2), DBDocTypeToStr(3), DBDocTypeToStr(4)};
+};
+
+// Lets the memo repaint at most every 40 ms while a walk appends to it, so
+// the appends, not the painting, set the walk's pace; the memo still shows
+// the progress.
+class TPaintThrottle {
+ public:
+  explicit TPaintThrottle(QWidget* Memo) : FMemo(Memo) {
+    FMemo->setUpdatesEnabled(false);
+    FClock.start();
+  }
+  ~TPaintThrottle() { FMemo->setUpdatesEnabled(true); }
+  TPaintThrottle(const TPaintThrottle&) = delete;
+  TPaintThrottle& operator=(const TPaintThrottle&) = delete;
+
+  // Around the run's step: painting is let through when its time has come.
+  void BeforeStep() {
+    if (FClock.elapsed() < 40) return;
+    FMemo->setUpdatesEnabled(true);
+    FOpen = true;
+  }
+  void AfterStep() {
+    if (!FOpen) return;
+    FMemo->setUpdatesEnabled(false);
+    FOpen = false;
+    FClock.restart();
+  }
+
+ private:
+  QWidget* FMemo;
+  QElapsedTimer FClock;
+  bool FOpen = false;
+};
+
+}  // namespace
 
 void TfmDBSession::WalkSession(bool Print) {
   TButtonBracket bracket(*this);
@@ -86,6 +122,10 @@ void TfmDBSession::WalkSession(bool Print) {
     Address.Write(*d);
     if (d->DBQueryDocumentsInSession() != 0) return;
   }
+  const TBlockTexts texts;
+  TPaintThrottle throttle(Memo);
+  QTextCursor end(Memo->document());  // appends without scrolling the memo each time
+  end.movePosition(QTextCursor::End);
   int code = 0;
   for (;;) {
     // The window may have done anything meanwhile: the driver is asked for again.
@@ -95,12 +135,18 @@ void TfmDBSession::WalkSession(bool Print) {
       if (Print) {
         d->set_StringQuantity(2);
         d->FeedDocument();
-      } else {
-        AddReceipt(*d);
+      } else if (const int type = d->DBDocType(); type >= 1 && type <= 4) {
+        // One append per receipt, so the memo grows while the walk runs.
+        end.insertText((Memo->document()->isEmpty() ? QString() : QStringLiteral("\n")) +
+                       texts.Shift.arg(d->SessionNumber()).arg(d->DocumentNumber()) + u'\n' +
+                       DateTimeText(d->Date(), d->Time()) + texts.Receipt + texts.Types[type] + u'\n' + texts.Total +
+                       AmountText(d->Summ1()) + u'\n');
       }
       ++count;
     }
+    throttle.BeforeStep();
     const bool stopped = run.step();
+    throttle.AfterStep();
     if (code != 0 || stopped) break;
   }
   const auto d = Driver();

@@ -30,7 +30,6 @@ class TfmDBSession : public TPage {
 
  private:
   void WalkSession(bool Print);
-  void AddReceipt(TDriver& Driver);
 
   bool FStopFlag = false;
 };
