@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 
 #include <thread>
 
@@ -242,6 +243,21 @@ TEST_F(TaxAndReceiptDbPages, TheReceiptDatabasePagesFindAndWalkAShift) {
        at = printed.find("Наименование документа", at + 1))
     ++docs;
   EXPECT_EQ(docs, 4) << printed;
+
+  // A stop asked while the first document prints ends the walk after it.
+  Switches(R"({"latencyMs": {"DBPrintNextDocument": 300}})");
+  session->edtSessionNumber->setText("1");
+  const size_t stopBefore = Tape().size();
+  QTimer::singleShot(100, session->btnStopPrintKL, &QPushButton::click);
+  Click(session, "btnDBPrintKL");
+  const std::string stopped = Tape().substr(stopBefore);
+  int stoppedDocs = 0;
+  for (size_t at = stopped.find("Наименование документа"); at != std::string::npos;
+       at = stopped.find("Наименование документа", at + 1))
+    ++stoppedDocs;
+  EXPECT_EQ(stoppedDocs, 1) << stopped;
+  for (auto* b : session->findChildren<QPushButton*>()) EXPECT_TRUE(b->isEnabled());
+  Switches("{}");
 
   dialogs.Clear();
   session->edtSessionNumber->setText("99");
