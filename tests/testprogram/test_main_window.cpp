@@ -71,12 +71,15 @@ class MainWindow : public ProbantTest {
     return pages;
   }
 
-  // A section whose pages are not built yet, so the test's own tabs are its
-  // only ones whatever the catalogue holds by now.
+  // A section with no tabs, so the test's own tabs are its only ones
+  // whatever the catalogue holds by now: one whose pages are not built yet,
+  // else the last section with its built pages taken off their tabs (they
+  // stay in the window's list of pages).
   static int EmptySection(TfmMain& w) {
     for (int i = 1; i < 12; ++i)
       if (w.SectionPage(i)->PageControl->count() == 0) return i;
-    ADD_FAILURE() << "every section has built pages";
+    QTabWidget* tabs = w.SectionPage(11)->PageControl;
+    while (tabs->count() > 0) tabs->removeTab(0);
     return 11;
   }
 };
