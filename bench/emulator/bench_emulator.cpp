@@ -2,13 +2,17 @@
 // Receipts (open, two sales, close) through TVelmor on the real module, on a
 // register with 0, 10,000 and 100,000 documents; one write transaction of
 // SQLite with the module's settings; the 1C control's receipt of 1,000
-// positions against one of one position. Targets, as ratios of this run:
+// positions against one of one position; the status query after a million
+// of them against the first ones. Targets, as ratios of this run:
 //   receipt with 100,000 documents / receipt with none        <= 1.3
 //   receipt / one SQLite transaction writing one row           <= 20
 //   receipt of 1,000 positions / receipt of one position       <= 1000
+//   status query after 1,000,000 of them / the first ones      <= 1.3
+// and the resident memory those million calls add stays under 1 MiB.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +127,40 @@ fs::path Folder(int documents) {
   return dir;
 }
 
+long ResidentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Kilobytes the last million status queries added, for the summary.
+long& StatusGrowthKiB() {
+  static long growth = -1;
+  return growth;
+}
+
+// The status query on a fresh control, or after `range(0)` of them: a load
+// test's hours of calls must neither slow down nor grow.
+void BM_StatusQuery(benchmark::State& state) {
+  const fs::path dir = Root() / "status";
+  fs::create_directories(dir);
+  setenv("VELMOR_STATE_DIR", dir.c_str(), 1);
+  auto d = Com1();
+  if (d->GetShortECRStatus() != 0) {
+    state.SkipWithError("no status");
+    return;
+  }
+  const long before = ResidentKiB();
+  for (int64_t i = 0; i < state.range(0); ++i)
+    if (d->GetShortECRStatus() != 0) {
+      state.SkipWithError("a status query failed");
+      return;
+    }
+  if (state.range(0) > 0) StatusGrowthKiB() = ResidentKiB() - before;
+  for (auto _ : state) benchmark::DoNotOptimize(d->GetShortECRStatus());
+}
+
 void BM_Receipt(benchmark::State& state) {
   const fs::path dir = Folder(static_cast<int>(state.range(0)));
   setenv("VELMOR_STATE_DIR", dir.c_str(), 1);
@@ -195,6 +233,7 @@ void BM_OneCReceipt(benchmark::State& state) {
 // Three repetitions of each; the ratios take the medians, so one burst of
 // another program's load does not decide them.
 BENCHMARK(BM_Receipt)->Arg(0)->Arg(10000)->Arg(100000)->Iterations(800)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatusQuery)->Arg(0)->Arg(1000000)->Iterations(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SqliteTransaction)->Iterations(20000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCReceipt)->Arg(1)->Iterations(300)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneCReceipt)->Arg(1000)->Iterations(4)->Repetitions(3)->Unit(benchmark::kMicrosecond);
@@ -241,6 +280,7 @@ int main(int argc, char** argv) {
       {"receipt, 100,000 documents / none", "BM_Receipt/100000", "BM_Receipt/0", 1.3},
       {"receipt / one SQLite transaction", "BM_Receipt/0", "BM_SqliteTransaction", 20},
       {"1C receipt, 1,000 positions / 1 position", "BM_OneCReceipt/1000", "BM_OneCReceipt/1", 1000},
+      {"status query after 1,000,000 / the first ones", "BM_StatusQuery/1000000", "BM_StatusQuery/0", 1.3},
   };
   bool ok = true;
   std::printf("\n");
@@ -256,5 +296,9 @@ int main(int argc, char** argv) {
                 ratio <= t.limit ? "" : "  ABOVE");
     ok = ok && ratio <= t.limit;
   }
+  const long growth = velmor::StatusGrowthKiB();
+  std::printf("%-44s %9ld KiB (under 1024)%s\n", "memory added by 1,000,000 status queries", growth,
+              growth >= 0 && growth < 1024 ? "" : "  ABOVE");
+  ok = ok && growth >= 0 && growth < 1024;
   return ok ? 0 : 2;
 }
