@@ -3,6 +3,7 @@
 // module's table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -36,6 +37,9 @@ struct Ctx {
   // Byte ranges of reqData (first, count) that hold a secret: the frame
   // shows them masked (Control::secretBytes).
   std::vector<std::pair<size_t, size_t>> secret;
+  // The shift's totals as a Z report found them before it ran, for the
+  // record the fiscal memory adds after it.
+  std::optional<std::array<int64_t, 4>> closingTotals;
 };
 
 inline std::u16string U(std::string_view s) { return velmor::FromUtf8(s); }

@@ -261,16 +261,13 @@ bool AnswersWhenLocked(std::string_view op) {
   return IsTaxOperation(op);
 }
 
-// The shift's totals as the Z report found them, for the record it adds.
-thread_local std::optional<std::array<int64_t, 4>> g_closingTotals;
-
 std::optional<int> BeforeOp(Ctx& x, std::string_view op) {
   if (!x.dev || !HasFiscalMemory(*x.dev)) return std::nullopt;
   if (x.dev->fm.blocked && !AnswersWhenLocked(op)) return kTaxBlocked;
   if (op == "PrintReportWithCleaning") {
     std::array<int64_t, 4> t{};
     for (size_t i = 0; i < 4; ++i) t[i] = x.dev->fiscal.shift.sums[i];
-    g_closingTotals = t;
+    x.closingTotals = t;
   }
   return std::nullopt;
 }
@@ -285,16 +282,16 @@ void AfterOp(Ctx& x, std::string_view op, int code) {
   } else if (op == "RebootKKT" && code == rc::Ok) {
     x.c.Set(P::EnteredTaxPassword, 0);
   } else if (op == "PrintReportWithCleaning") {
-    if (code == rc::Ok && g_closingTotals &&
+    if (code == rc::Ok && x.closingTotals &&
         (d.fm.shifts.empty() || d.fm.shifts.back().number < d.sessionNumber)) {
       FmShift s;
       s.number = d.sessionNumber;
       s.date = std::floor(d.Now());
-      s.sums = *g_closingTotals;
+      s.sums = *x.closingTotals;
       d.fm.shifts.push_back(s);
       x.w.MarkDirty();
     }
-    g_closingTotals.reset();
+    x.closingTotals.reset();
   }
 }
 
