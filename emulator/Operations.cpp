@@ -1231,7 +1231,7 @@ int RunDeviceOperation(Control& c, int opIndex, std::string& request, std::strin
   const std::string_view name = Info(static_cast<Op>(opIndex)).name;
   const auto& table = OpTable();
   auto it = table.find(name);
-  Ctx x{c, c.TheWorld(), nullptr, 0, {}, {}, {}, {}};
+  Ctx x{c, c.TheWorld(), nullptr, 0, {}, {}, {}, {}, {}};
   if (it == table.end()) {
     extra = U(name);
     return rc::NotEmulated;
