@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "common/Cp1251.h"
 #include "common/Utf.h"
 #include "driver/Velmor1C30.h"
 #include "emulator/Control.h"
@@ -406,10 +407,12 @@ bool OneCDriver::WriteText(Device& d, int table, int row, int field, u16string t
 }
 
 // The cashier of the operator the password logs in: the register prints the
-// name from its table of operators.
+// name from its table of operators. The host's name is Unicode; what the
+// register's code page lacks is written as "?", so no name keeps a shift or
+// receipt from going through.
 bool OneCDriver::SetCashier(Device& d, const u16string& name) {
   if (name.empty()) return true;
-  return WriteText(d, 2, d.main->I(P::OperatorNumber), 2, name);
+  return WriteText(d, 2, d.main->I(P::OperatorNumber), 2, Cp1251::ToUnicode(Cp1251::FromUnicode(name)));
 }
 
 bool OneCDriver::Connect(const Settings& s, std::unique_ptr<Device>& out, u16string* description) {

@@ -39,6 +39,7 @@ class EmulatorWorld {
     // says: a run stays within the fuzzer's timeout.
     ::setenv("VELMOR_EMU_LATENCY_MS", "0", 1);
     ::setenv("VELMOR_EMU_DUMP_DELAY_MS", "0", 1);
+    ::setenv("VELMOR_EMU_DFU_SECONDS", "0", 1);  // the service command's DFU mode ends at once
   }
   ~EmulatorWorld() {
     std::error_code ec;
