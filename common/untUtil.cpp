@@ -92,6 +92,36 @@ Currency GetSumm(std::u16string_view Text, std::u16string_view FieldName) {
   return Currency::FromRaw(static_cast<int64_t>(Scaled));
 }
 
+int64_t GetCashlessSumm(std::u16string_view Text, std::u16string_view FieldName) {
+  auto NotANumber = [&]() {
+    std::u16string Message = u"\"";
+    Message += Text;
+    Message += u"\" не является числом с плавающей точкой";
+    throw EConvertError(std::move(Message));
+  };
+  size_t First = 0, Last = Text.size();
+  while (First < Last && Text[First] == u' ') ++First;
+  while (Last > First && Text[Last - 1] == u' ') --Last;
+  std::string S;
+  S.reserve(Last - First);
+  for (size_t I = First; I < Last; ++I) {
+    char16_t C = Text[I];
+    if (C == u',') C = u'.';
+    if (C > 0x7F) NotANumber();
+    S += static_cast<char>(C);
+  }
+  double Value = 0;
+  const auto [End, Error] = std::from_chars(S.data(), S.data() + S.size(), Value, std::chars_format::general);
+  // Out of the double's range is a number all the same, refused below.
+  if (S.empty() || End != S.data() + S.size() || (Error != std::errc() && Error != std::errc::result_out_of_range))
+    NotANumber();
+  if (Error == std::errc::result_out_of_range || !std::isfinite(Value) || Value < 0) RaiseFieldError(u"\r\n", FieldName);
+  // The default rounding mode rounds halves to even.
+  const double Kopecks = std::nearbyint(Value * 100);
+  if (!(Kopecks <= 281474976710655.0)) RaiseFieldError(u"\r\n", FieldName);
+  return static_cast<int64_t>(Kopecks);
+}
+
 void CheckIntStr(std::u16string_view Text, std::u16string_view FieldName) {
   if (Text.size() > 1024) RaiseFieldError(u" ", FieldName);
 }

@@ -18,6 +18,15 @@ namespace velmor {
 // "Некорректное значение в поле", CR LF and the field name in quotes.
 Currency GetSumm(std::u16string_view Text, std::u16string_view FieldName);
 
+// A cashless payment sum typed in a field, in kopecks: every "," counts as
+// ".", blanks around are ignored, the text is read in the C locale whatever
+// the user's, and the value times 100 is rounded to the nearest integer,
+// halves to even (12.345 gives 1234, 12.355 gives 1236). Text that is no
+// number raises EConvertError "\"<text>\" не является числом с плавающей
+// точкой"; a value that is not finite, is negative or rounds outside
+// 0..2^48-1 (six bytes) raises the field error of RaiseFieldError with CR LF.
+int64_t GetCashlessSumm(std::u16string_view Text, std::u16string_view FieldName);
+
 // Raises Exception "Некорректное значение в поле", Separator and the field
 // name in quotes.
 [[noreturn]] void RaiseFieldError(std::u16string_view Separator, std::u16string_view FieldName);

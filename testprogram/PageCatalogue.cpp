@@ -6,6 +6,7 @@
 // and its factory in its row below.
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
+#include "testprogram/fiscalstorage/fmuFNCheckAttributes.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNKTN.h"
 #include "testprogram/fiscalstorage/fmuFNKTN2.h"
@@ -94,7 +95,7 @@ const TCataloguePage kPages[] = {
     {2, "TfmFNArchive", u"Архив ФН", nullptr},
     {2, "TfmRNM", u"РНМ", &CreatePage<TfmRNM>},
     {3, "TfmFNOperation", u"Операции ФН", &CreatePage<TfmFNOperation>},
-    {3, "TfmFNCheckAttributes", u"Атрибуты чека", nullptr},
+    {3, "TfmFNCheckAttributes", u"Атрибуты чека", &CreatePage<TfmFNCheckAttributes>},
     {3, "TfmFNTag", u"Теги ОФД", &CreatePage<TfmFNTag>},
     {3, "TfmFNOperation2", u"Чек коррекции (ФФД 1.05)", &CreatePage<TfmFNOperation2>},
     {3, "TfmFNKTN", u"КТ", &CreatePage<TfmFNKTN>},

@@ -46,11 +46,13 @@ constexpr SumField kSums[16] = {
 
 }  // namespace
 
-void SendCorrectionBasis(TDriver& Driver, const QString& Number, const QDate& Date) {
-  Driver.set_TagNumber(1179);
-  Driver.set_TagType(kTagTypeString);
-  Driver.set_TagValueStr(Number.toStdU16String());
-  TPage::Check(Driver.FNSendTag());
+void SendCorrectionBasis(TDriver& Driver, const QString* Number, const QDate& Date) {
+  if (Number) {
+    Driver.set_TagNumber(1179);
+    Driver.set_TagType(kTagTypeString);
+    Driver.set_TagValueStr(Number->toStdU16String());
+    TPage::Check(Driver.FNSendTag());
+  }
   Driver.set_TagNumber(1178);
   Driver.set_TagType(kTagTypeUnixTime);
   Driver.set_TagValueDateTime(qt::ToTDateTime(QDateTime(Date, QTime(0, 0, 0))));
@@ -134,7 +136,10 @@ int32_t TfmFNOperation2::CalculationSign() const { return cbCalculationSign->cur
 
 void TfmFNOperation2::BeginCorrection() { Check(Driver()->FNBeginCorrectionReceipt()); }
 
-void TfmFNOperation2::SendTags() { SendCorrectionBasis(*Driver(), edtDocNumber->text(), dtpDate->date()); }
+void TfmFNOperation2::SendTags() {
+  const QString number = edtDocNumber->text();
+  SendCorrectionBasis(*Driver(), &number, dtpDate->date());
+}
 
 void TfmFNOperation2::BuildCorrection2() {
   const auto d = Driver();

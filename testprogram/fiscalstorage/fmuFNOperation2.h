@@ -22,9 +22,10 @@ namespace velmor {
 class TDriver;
 class TFNReport;
 
-// The correction basis: 1179 (the order's number, a string), then 1178 (the
-// date at 00:00:00), each sent to the document and checked.
-void SendCorrectionBasis(TDriver& Driver, const QString& Number, const QDate& Date);
+// The correction basis: 1179 (the order's number, a string) unless Number
+// is null, then 1178 (the date at 00:00:00), each sent to the document and
+// checked.
+void SendCorrectionBasis(TDriver& Driver, const QString* Number, const QDate& Date);
 
 class TfmFNOperation2 : public TPage {
   Q_OBJECT
