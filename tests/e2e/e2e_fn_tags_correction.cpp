@@ -2,15 +2,11 @@
 // register: a tag of each kind the page sends lands in the receipt's
 // document encoded, and a correction receipt with its basis becomes
 // document 31 holding the basis tags, counted in the correction totals.
-#include "E2EFixture.h"
-#include "common/BinUtils.h"
+#include "FNDocumentFixture.h"
 #include "driver/Types.h"
-#include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuFNOperation2.h"
 #include "testprogram/fiscalstorage/fmuFNTag.h"
-
-#include <QLocale>
 
 #include <string>
 #include <vector>
@@ -18,43 +14,7 @@
 namespace velmor::e2e {
 namespace {
 
-class FNTagsAndCorrection : public FiscalEndToEnd {
- protected:
-  void SetUp() override {
-    FiscalEndToEnd::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-  }
-  void TearDown() override {
-    QLocale::setDefault(previousLocale);
-    FiscalEndToEnd::TearDown();
-  }
-  // The document's top-level tags in hexadecimal, and its type.
-  static std::vector<std::string> DocumentTags(int number, int& type) {
-    const auto d = Driver();
-    d->set_DocumentNumber(number);
-    EXPECT_EQ(d->FNRequestFiscalDocumentTLV(), 0);
-    type = d->DocumentType();
-    std::vector<std::string> tags;
-    while (d->FNReadFiscalDocumentTLV() == 0)
-      tags.push_back(BinUtils::StrToHex(Cp1251::FromUnicode(d->TLVData())));
-    return tags;
-  }
-  static bool Holds(const std::vector<std::string>& tags, const std::string& hex) {
-    for (const auto& t : tags)
-      if (t == hex) return true;
-    return false;
-  }
-  void OpenSession(TfmMain& w) {
-    RegisterFromPage(w);
-    auto* status = w.findChild<TfmFN*>();
-    ASSERT_NE(status, nullptr);
-    Click(status, "btnFNOpenSession");
-    ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
-  }
-
-  QLocale previousLocale;
-};
+using FNTagsAndCorrection = FNDocumentEndToEnd;
 
 TEST_F(FNTagsAndCorrection, ACorrectionReceiptWithItsBasisIsDocument31InTheCorrectionTotals) {
   TfmMain w;
