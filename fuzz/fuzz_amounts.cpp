@@ -4,7 +4,10 @@
 // the field's error is raised; CheckIntStr refuses exactly the texts longer
 // than 1024 characters; an integer read reads back from its decimal text,
 // a text read as a 32-bit integer reads as the same 64-bit one; a range and
-// the blanks allowed only narrow what ParseInteger accepts.
+// the blanks allowed only narrow what ParseInteger accepts. A cashless sum
+// (GetCashlessSumm) is a count of kopecks within six bytes, read the same
+// with "," or "." and again from its own text, or the conversion error or
+// the field's error is raised.
 #include "common/NumberText.h"
 #include "common/untUtil.h"
 #include "driver/Exceptions.h"
@@ -42,6 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   } catch (const Exception& E) {
     fuzz::Check(IsFieldError(E, u"\r\n"), "GetSumm raises the field's error");
+  }
+
+  try {
+    const int64_t Kopecks = GetCashlessSumm(Text, u"Сумма");
+    fuzz::Check(Kopecks >= 0 && Kopecks <= 281474976710655, "GetCashlessSumm keeps within six bytes");
+    std::u16string Dotted = Text;
+    for (char16_t& C : Dotted)
+      if (C == u',') C = u'.';
+    fuzz::Check(GetCashlessSumm(Dotted, u"Сумма") == Kopecks, "\",\" counts as \".\"");
+    const std::string Whole = std::to_string(Kopecks / 100) + "." + std::to_string(100 + Kopecks % 100).substr(1);
+    fuzz::Check(GetCashlessSumm(std::u16string(Whole.begin(), Whole.end()), u"Сумма") == Kopecks,
+                "GetCashlessSumm reads its own sum back");
+  } catch (const EConvertError& E) {
+    fuzz::Check(E.Message().ends_with(u"\" не является числом с плавающей точкой"), "a text that is no number");
+  } catch (const Exception& E) {
+    fuzz::Check(IsFieldError(E, u"\r\n"), "GetCashlessSumm raises the field's error");
   }
 
   bool Refused = false;

@@ -63,6 +63,21 @@ TEST(GetSumm, LowestAmountThatFitsStillPasses) {
   EXPECT_LT(GetSumm(u"-922337203685477", u"Сумма").Raw(), -9223372036854000000LL);
 }
 
+TEST(GetCashlessSumm, KopecksHalfToEvenWithinSixBytesOrTheRightError) {
+  const std::pair<const char16_t*, int64_t> Sums[] = {
+      {u"12,345", 1234}, {u"12,355", 1236}, {u" 12.35 ", 1235}, {u"0,005", 0},  // halves to even
+      {u"0,015", 2},     {u"-0", 0},        {u"1e2", 10000},
+      {u"2814749767106.55", 281474976710655},  // the largest six bytes hold
+  };
+  for (const auto& [Text, Kopecks] : Sums) EXPECT_EQ(GetCashlessSumm(Text, u"Сумма"), Kopecks);
+  const std::u16string Field = u"Некорректное значение в поле\r\n\"Сумма\"";
+  for (const char16_t* Text : {u"2814749767106.56", u"1e30", u"1e400", u"-1", u"-0.01", u"inf", u"nan"})
+    EXPECT_EQ(ErrorOf([&] { GetCashlessSumm(Text, u"Сумма"); }), Field) << std::u16string(Text).size();
+  for (const char16_t* Text : {u"", u"abc", u"1.2.3", u"+1", u"1 2", u"１２", u"0x10"})
+    EXPECT_EQ(ErrorOf([&] { GetCashlessSumm(Text, u"Сумма"); }),
+              u"\"" + std::u16string(Text) + u"\" не является числом с плавающей точкой");
+}
+
 TEST(CheckIntStr, GuardsTheLengthWithItsOwnMessage) {
   EXPECT_NO_THROW(CheckIntStr(std::u16string(1024, u'9'), u"Количество"));
   EXPECT_NO_THROW(CheckIntStr(u"", u"Количество"));
