@@ -115,7 +115,8 @@ int64_t GetCashlessSumm(std::u16string_view Text, std::u16string_view FieldName)
   // Out of the double's range is a number all the same, refused below.
   if (S.empty() || End != S.data() + S.size() || (Error != std::errc() && Error != std::errc::result_out_of_range))
     NotANumber();
-  if (Error == std::errc::result_out_of_range || !std::isfinite(Value) || Value < 0) RaiseFieldError(u"\r\n", FieldName);
+  if (Error == std::errc::result_out_of_range || !std::isfinite(Value) || Value < 0)
+    RaiseFieldError(u"\r\n", FieldName);
   // The default rounding mode rounds halves to even.
   const double Kopecks = std::nearbyint(Value * 100);
   if (!(Kopecks <= 281474976710655.0)) RaiseFieldError(u"\r\n", FieldName);

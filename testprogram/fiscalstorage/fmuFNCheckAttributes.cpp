@@ -68,10 +68,12 @@ struct Rows {
   QWidget* page;
   QGridLayout* grid;
   int row = 0;
+  QString last;  // the label of the row added last
   template <class W>
   W* add(std::u16string_view label, W* field, const char* name) {
     field->setObjectName(name);
-    auto* caption = new QLabel(Res(label), page);
+    last = Res(label);
+    auto* caption = new QLabel(last, page);
     caption->setBuddy(field);
     grid->addWidget(caption, row, 0);
     grid->addWidget(field, row, 1);
@@ -83,10 +85,16 @@ struct Rows {
     if (maxLength > 0) e->setMaxLength(maxLength);
     return e;
   }
-  QCheckBox* use(const char* name, const QString& label, bool on = true) {
+  QDateEdit* date(std::u16string_view label, const char* name) {
+    auto* d = add(label, new QDateEdit(QDate::currentDate(), page), name);
+    d->setCalendarPopup(true);
+    return d;
+  }
+  // The use box of the row added last, named after its label.
+  QCheckBox* use(const char* name, bool on = true) {
     auto* c = new QCheckBox(page);
     c->setObjectName(name);
-    c->setAccessibleName(label);
+    c->setAccessibleName(last);
     c->setChecked(on);
     grid->addWidget(c, row - 1, 2);
     return c;
@@ -117,7 +125,7 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent) : TPage(parent) {
     if (title.empty()) grid->setContentsMargins(0, 0, 0, 0);
     grid->setColumnStretch(1, 1);
     column->addWidget(box);
-    return Rows{this, grid};
+    return Rows{this, grid, 0, QString()};
   };
   using P = TfmFNCheckAttributes;
 
@@ -140,26 +148,23 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent) : TPage(parent) {
   for (const char16_t* t : {u"0. Cамостоятельно ", u"1. По предписанию"}) cbCorrectionType->addItem(Res(t));
   cbCorrectionType->setCurrentIndex(0);
   edtDocNumber = correction.edit(u"Номер предписания налог. органа:", "edtDocNumber", 32, "0");
-  dtpDate = correction.add(u"Дата док-та основания корр.:", new QDateEdit(QDate::currentDate(), this), "dtpDate");
-  dtpDate->setCalendarPopup(true);
+  dtpDate = correction.date(u"Дата док-та основания корр.:", "dtpDate");
   btnSendCorrectionData = correction.button(
       NewButton(this, "btnSendCorrectionData", Res(u"Передать данные коррекции"), &P::btnSendCorrectionDataClick));
 
   Rows customer = group(u"Сведения о покупателе (ФФД 1.2)");
   edtCustomer = customer.edit(u"Покупатель:", "edtCustomer", 256);
-  chkCustomer = customer.use("chkCustomer", Res(u"Покупатель:"));
+  chkCustomer = customer.use("chkCustomer");
   edtCustomerINN = customer.edit(u"ИНН покупателя:", "edtCustomerINN", 12);
   ShowChars(edtCustomerINN, 12);
-  chkCustomerINN = customer.use("chkCustomerINN", Res(u"ИНН покупателя:"));
+  chkCustomerINN = customer.use("chkCustomerINN");
   edtCustomerAddress = customer.edit(u"Адрес покупателя:", "edtCustomerAddress", 256);
-  chkCustomerAddress = customer.use("chkCustomerAddress", Res(u"Адрес покупателя:"));
-  dtCustomerBirthday =
-      customer.add(u"Д.р.. покупателя:", new QDateEdit(QDate::currentDate(), this), "dtCustomerBirthday");
-  dtCustomerBirthday->setCalendarPopup(true);
-  chkCustomerBirthday = customer.use("chkCustomerBirthday", Res(u"Д.р.. покупателя:"));
+  chkCustomerAddress = customer.use("chkCustomerAddress");
+  dtCustomerBirthday = customer.date(u"Д.р.. покупателя:", "dtCustomerBirthday");
+  chkCustomerBirthday = customer.use("chkCustomerBirthday");
   edtCustomerOrigin = customer.edit(u"Гражданство:", "edtCustomerOrigin", 3, "643");
   edtCustomerOrigin->setToolTip(Res(u"Код страны происхождения (до 3-х цифр)"));
-  chkCustomerOrigin = customer.use("chkCustomerOrigin", Res(u"Гражданство:"));
+  chkCustomerOrigin = customer.use("chkCustomerOrigin");
   cbCustomerDocumentType =
       customer.add(u"Вид док-та, удост. личность:", new QComboBox(this), "cbCustomerDocumentType");
   for (const DocumentItem& d : kDocuments) cbCustomerDocumentType->addItem(Res(d.text), d.code);
@@ -168,17 +173,17 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent) : TPage(parent) {
   cbCustomerDocumentType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cbCustomerDocumentType->setMinimumContentsLength(24);
   cbCustomerDocumentType->view()->setMinimumWidth(1600);
-  chkCustomerDocumentType = customer.use("chkCustomerDocumentType", Res(u"Вид док-та, удост. личность:"));
+  chkCustomerDocumentType = customer.use("chkCustomerDocumentType");
   edtCustomerDocumentData = customer.edit(u"Данные док-та, удост. личность:", "edtCustomerDocumentData", 64);
-  chkCustomerDocumentData = customer.use("chkCustomerDocumentData", Res(u"Данные док-та, удост. личность:"));
+  chkCustomerDocumentData = customer.use("chkCustomerDocumentData");
   btnSendCustomerData = customer.button(NewButton(this, "btnSendCustomerData", Res(u"Передать сведения о покупателе"),
                                                   &P::btnSendCustomerDataClick));
 
   Rows operation = group(u"Операционный реквизит чека (ФФД 1.2)");
   edtOperationID = operation.edit(u"Ид. операции:", "edtOperationID", 3, "0");
-  chkOperationID = operation.use("chkOperationID", Res(u"Ид. операции:"));
+  chkOperationID = operation.use("chkOperationID");
   edtOperationData = operation.edit(u"Данные операции:", "edtOperationData", 64);
-  chkOperationData = operation.use("chkOperationData", Res(u"Данные операции:"));
+  chkOperationData = operation.use("chkOperationData");
   {
     auto* when = new QWidget(this);
     auto* row = new QHBoxLayout(when);
@@ -192,22 +197,20 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent) : TPage(parent) {
     row->addWidget(dtOperationDate, 1);
     row->addWidget(dtOperationTime, 1);
     operation.add(u"Дата, время операции:", when, "OperationDateTime");
-    chkOperationDateTime = operation.use("chkOperationDateTime", Res(u"Дата, время операции:"));
+    chkOperationDateTime = operation.use("chkOperationDateTime");
   }
   btnSendOperationRequisite = operation.button(NewButton(
       this, "btnSendOperationRequisite", Res(u"Передать операционный реквизит"), &P::btnSendOperationRequisiteClick));
 
   Rows industry = group(u"Отраслевой реквизит (ФФД 1.2)");
   edtFOIV = industry.edit(u"Ид. ФОИВ:", "edtFOIV", 3, "001");
-  chkFOIV = industry.use("chkFOIV", Res(u"Ид. ФОИВ:"));
+  chkFOIV = industry.use("chkFOIV");
   edtIndustryDocNumber = industry.edit(u"№ док-та основания:", "edtIndustryDocNumber", 32);
-  chkIndustryDocNumber = industry.use("chkIndustryDocNumber", Res(u"№ док-та основания:"));
+  chkIndustryDocNumber = industry.use("chkIndustryDocNumber");
   edtIndustryReqValue = industry.edit(u"Значение отрасл. рекв:", "edtIndustryReqValue", 256);
-  chkIndustryReqValue = industry.use("chkIndustryReqValue", Res(u"Значение отрасл. рекв:"));
-  dtIndustryDocDate =
-      industry.add(u"Дата док-та основан.:", new QDateEdit(QDate::currentDate(), this), "dtIndustryDocDate");
-  dtIndustryDocDate->setCalendarPopup(true);
-  chkIndustryDocDate = industry.use("chkIndustryDocDate", Res(u"Дата док-та основан.:"));
+  chkIndustryReqValue = industry.use("chkIndustryReqValue");
+  dtIndustryDocDate = industry.date(u"Дата док-та основан.:", "dtIndustryDocDate");
+  chkIndustryDocDate = industry.use("chkIndustryDocDate");
   btnSendIndustryRequisite = industry.button(
       NewButton(this, "btnSendIndustryRequisite", Res(u"Передать рекв. чека"), &P::btnSendIndustryRequisiteClick));
   btnSendIndustryRequisiteOperation =
@@ -219,7 +222,7 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent) : TPage(parent) {
   edtCashlessPaymentSign = cashless.edit(u"Признак способа оплаты безнал.:", "edtCashlessPaymentSign", 0);
   edtCashlessID = cashless.edit(u"Индентификаторы безнал. оплаты:", "edtCashlessID", 0);
   edtCashlessDet = cashless.edit(u"Доп. сведения о безнал. оплате:", "edtCashlessDet", 0);
-  chCashlessDet = cashless.use("chCashlessDet", Res(u"Доп. сведения о безнал. оплате:"), false);
+  chCashlessDet = cashless.use("chCashlessDet", false);
   btnSendCashlessPaymentInfo = cashless.button(NewButton(this, "btnSendCashlessPaymentInfo",
                                                          Res(u"Передать сведения безнал. оплаты"),
                                                          &P::btnSendCashlessPaymentInfoClick));
@@ -238,12 +241,15 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent) : TPage(parent) {
   UpdateCorrectionControls();
 }
 
-void TfmFNCheckAttributes::UpdateCorrectionControls() { edtDocNumber->setEnabled(cbCorrectionType->currentIndex() == 1); }
+void TfmFNCheckAttributes::UpdateCorrectionControls() {
+  edtDocNumber->setEnabled(cbCorrectionType->currentIndex() == 1);
+}
 
 bool TfmFNCheckAttributes::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == ScrollBox->viewport() && Event->type() == QEvent::Wheel) {
     QScrollBar* bar = ScrollBox->verticalScrollBar();
-    bar->setValue(WheelScrollPosition(bar->value(), static_cast<QWheelEvent*>(Event)->angleDelta().y(), bar->maximum()));
+    const int delta = static_cast<QWheelEvent*>(Event)->angleDelta().y();
+    bar->setValue(WheelScrollPosition(bar->value(), delta, bar->maximum()));
     Event->accept();
     return true;
   }
@@ -308,7 +314,8 @@ void TfmFNCheckAttributes::btnSendOperationRequisiteClick() {
   if (chkOperationData->isChecked()) d->AddTagStr(1272, Text(edtOperationData));
   if (chkOperationDateTime->isChecked()) {
     const QTime t = dtOperationTime->time();
-    d->AddTagUnixTime(1273, qt::ToTDateTime(QDateTime(dtOperationDate->date(), QTime(t.hour(), t.minute(), t.second()))));
+    const QDateTime when(dtOperationDate->date(), QTime(t.hour(), t.minute(), t.second()));
+    d->AddTagUnixTime(1273, qt::ToTDateTime(when));
   }
   d->SendSTLVTag(1270);
 }
