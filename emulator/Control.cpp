@@ -301,6 +301,8 @@ int32_t Control::PutProperty(int32_t dispid, const VelmorValue* value) {
   }
   if (p == P::LineDataHex) lineHexWrittenLast = true;
   if (p == P::LineData) lineHexWrittenLast = false;
+  if (p == P::BlockDataHex) blockHexWrittenLast = true;
+  if (p == P::BarCode || p == P::BarcodeHex) blockHexWrittenLast = false;
   switch (p) {
     case P::ConnectionType:
     case P::ComNumber:

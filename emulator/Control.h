@@ -78,6 +78,9 @@ class Control {
   bool barcodeHexWrittenLast = false;
   // Which of LineDataHex / LineData was written last (PrintLine prints it).
   bool lineHexWrittenLast = false;
+  // BlockDataHex was written after BarCode: LoadAndPrint2DBarcode prints its
+  // bytes, else the text of BarCode.
+  bool blockHexWrittenLast = false;
   // The next receipt closed is sent electronically, not printed (set by the
   // 1C-interface control around its closing call).
   bool electronicReceipt = false;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "common/Cp1251.h"
+#include "common/FileUtils.h"
+#include "emulator/Bmp.h"
 #include "emulator/OpSupport.h"
 #include "emulator/Pictures.h"
 #include "emulator/World.h"
@@ -54,7 +56,7 @@ fs::path NextPicture(const fs::path& folder) {
 
 }  // namespace
 
-int PrintPicture(Ctx& x, const DotPicture& picture, int left) {
+int WritePicture(Ctx& x, const DotPicture& picture, int left, std::u16string& line) {
   const int head = HeadWidth(Prof(x));
   const fs::path tape = x.w.TapePath(*x.dev);
   const fs::path folder = tape.parent_path() / (tape.stem().string() + "-images");
@@ -87,8 +89,15 @@ int PrintPicture(Ctx& x, const DotPicture& picture, int left) {
       return rc::BadData;
     }
   }
-  return PrintLines(x, {U("[image " + file.filename().string() + " " + std::to_string(head) + "x" +
-                          std::to_string(picture.height) + "]")});
+  line = U("[image " + file.filename().string() + " " + std::to_string(head) + "x" +
+           std::to_string(picture.height) + "]");
+  return rc::Ok;
+}
+
+int PrintPicture(Ctx& x, const DotPicture& picture, int left) {
+  std::u16string line;
+  const int code = WritePicture(x, picture, left, line);
+  return code != rc::Ok ? code : PrintLines(x, {line});
 }
 
 namespace {
@@ -233,6 +242,58 @@ int PrintGraphics512(Ctx& x) {
   return DrawRange(x, *m, x.c.I(P::VertScale), x.c.I(P::HorizScale));
 }
 
+// Bitmap files of more than this are not read.
+constexpr std::uintmax_t kMostImageFile = 64u << 20;
+
+// Puts the picture's rows into the memory's lines from `first`, each row
+// from column `left` of its line (dots past the line are cut).
+void StoreRows(Memory& m, const bmp::Picture& p, int first, int left) {
+  const int dots = m.bytes * 8;
+  for (int y = 0; y < p.height; ++y) {
+    std::string line(static_cast<size_t>(m.bytes), '\0');
+    for (int c = 0; c < p.width && left + c < dots; ++c)
+      if (p.Dark(c, y)) line[static_cast<size_t>((left + c) / 8)] |= static_cast<char>(1u << ((left + c) % 8));
+    m.lines[static_cast<size_t>(first - 1 + y)] = std::move(line);
+  }
+}
+
+// A bitmap file into graphics memory from LineNumber on: the extended
+// memory always, and the classic memory as well where its lines hold the
+// picture, so that Draw and DrawEx both print the range reported in
+// FirstLineNumber and LastLineNumber. A dot where the pixel is dark; with
+// CenterImage the picture is centred on the line as it is printed.
+int LoadImage(Ctx& x) {
+  const std::string name = velmor::ToUtf8(x.c.S(P::FileName));
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(name, ec);
+  std::string file;
+  if (name.empty() || ec || !fs::is_regular_file(name, ec) || size > kMostImageFile ||
+      velmor::TryReadFileData(name, file) != 0) {
+    x.extra = u"файл изображения не прочитан";
+    return rc::BadDriverParam;
+  }
+  Graphics& g = GraphicsOf(x);
+  const int first = x.c.I(P::LineNumber);
+  if (first < 1 || first > kExtendedLines) return Refuse(x, u"номер линии");
+  const int head = HeadWidth(Prof(x));
+  bmp::Picture picture;
+  const bmp::Error e = bmp::Read(file, head, kExtendedLines - first + 1, picture);
+  if (e != bmp::Error::None) {
+    x.extra = bmp::ErrorText(e);
+    return e == bmp::Error::TooLarge ? rc::BadParams : rc::BadData;
+  }
+  const bool centre = x.c.B(P::CenterImage);
+  auto leftOn = [&](const Memory& m) {
+    const int printed = std::min(head, m.bytes * 8);
+    return centre && picture.width < printed ? (printed - picture.width) / 2 : 0;
+  };
+  StoreRows(g.extended, picture, first, leftOn(g.extended));
+  if (first - 1 + picture.height <= kClassicLines) StoreRows(g.classic, picture, first, leftOn(g.classic));
+  x.c.Set(P::FirstLineNumber, first);
+  x.c.Set(P::LastLineNumber, first + picture.height - 1);
+  return rc::Ok;
+}
+
 uint8_t ReverseBits(uint8_t b) {
   b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
   b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
@@ -271,6 +332,7 @@ const OpRegistrar kGraphicsOps{
     {"PrintGraphics512", {0x4D, kDevice | kOperator, PrintGraphics512}},
     {"LoadGraphics512", {0x4E, kDevice | kOperator, LoadGraphics512}},
     {"DrawScale", {0x4F, kDevice | kOperator, DrawScale}},
+    {"LoadImage", {0xC4, kDevice | kOperator, LoadImage}},
 };
 
 }  // namespace

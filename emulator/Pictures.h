@@ -39,5 +39,7 @@ int HeadWidth(const Profile& p);
 // head are cut), as one tape line and its PBM file. BadData with a note when
 // the file cannot be written.
 int PrintPicture(Ctx& x, const DotPicture& picture, int left = 0);
+// Writes the picture's file only and gives the tape line that shows it.
+int WritePicture(Ctx& x, const DotPicture& picture, int left, std::u16string& line);
 
 }  // namespace velmor::emu

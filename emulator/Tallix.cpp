@@ -1,4 +1,5 @@
-// The fast-payment operations and the QR code on the tape.
+// The fast-payment operations (the QR code of a payment prints through
+// LoadAndPrint2DBarcode, emulator/Barcodes.cpp).
 //
 // A register keeps one payment at a time, for the life of the process: a new
 // payment replaces the last one. Its status moves 1, 2, 3, 4 over successive
@@ -17,12 +18,8 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include "emulator/NetSupport.h"
 #include "emulator/OpSupport.h"
-#include "emulator/Pictures.h"
 
 namespace velmor::emu {
 namespace {
@@ -159,89 +156,6 @@ int TallixRefund(Ctx& x) {
   return rc::Ok;
 }
 
-// ------------------------------------------------------- QR on the tape
-
-using QrEncodeFn = int (*)(const char*, int, int, unsigned char*, int, int*);
-
-// The file of the loaded object that holds the address, empty when none
-// does (dl_iterate_phdr is as old as every glibc a host runs).
-std::string ObjectHolding(const void* address) {
-  struct Search {
-    uintptr_t address;
-    std::string file;
-  } search{reinterpret_cast<uintptr_t>(address), {}};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* data) {
-        auto* s = static_cast<Search*>(data);
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const auto& ph = info->dlpi_phdr[i];
-          if (ph.p_type != PT_LOAD) continue;
-          const uintptr_t start = info->dlpi_addr + ph.p_vaddr;
-          if (s->address >= start && s->address < start + ph.p_memsz) {
-            s->file = info->dlpi_name ? info->dlpi_name : "";
-            return 1;
-          }
-        }
-        return 0;
-      },
-      &search);
-  return search.file;
-}
-
-// The encoder of the QR module beside this module (libvelmor_qr.so), loaded
-// once; null when it is not there.
-QrEncodeFn QrEncoder() {
-  static const QrEncodeFn fn = [] {
-    const std::string self = ObjectHolding(reinterpret_cast<const void*>(&QrEncoder));
-    if (self.empty()) return QrEncodeFn{};
-    const fs::path module = fs::path(self).parent_path() / "libvelmor_qr.so";
-    void* h = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    return h ? reinterpret_cast<QrEncodeFn>(dlsym(h, "VelmorQrEncode")) : QrEncodeFn{};
-  }();
-  return fn;
-}
-
-int LoadAndPrint2DBarcode(Ctx& x) {
-  if (x.c.I(P::BarcodeType) != 3) {
-    x.extra = u"LoadAndPrint2DBarcode";
-    return rc::NotEmulated;
-  }
-  const std::string data = velmor::ToUtf8(x.c.S(P::BarCode));
-  const int module = x.c.I(P::BarcodeParameter3);
-  const int level = x.c.I(P::BarcodeParameter5);
-  const int align = x.c.I(P::BarcodeAlignment);
-  if (data.empty() || module < 1 || module > 16 || level < 0 || level > 3 || align < 0 || align > 2) {
-    x.extra = u"параметры штрихкода";
-    return rc::BadParams;
-  }
-  const QrEncodeFn encode = QrEncoder();
-  if (!encode) {
-    x.extra = u"LoadAndPrint2DBarcode: нет модуля libvelmor_qr.so";
-    return rc::NotEmulated;
-  }
-  // A quiet zone of two modules all round; version 40 is 177 modules.
-  std::vector<unsigned char> modules(181 * 181);
-  int width = 0;
-  if (encode(data.c_str(), level, 2, modules.data(), static_cast<int>(modules.size()), &width) != 0) {
-    x.extra = u"данные штрихкода";
-    return rc::BadParams;
-  }
-  const int headWidth = HeadWidth(Prof(x));
-  const int side = width * module;
-  if (side > headWidth) {
-    x.extra = u"ширина штрихкода";
-    return rc::BadParams;
-  }
-  // 0 centred, 1 left, 2 right.
-  const int left = align == 1 ? 0 : align == 2 ? headWidth - side : (headWidth - side) / 2;
-  DotPicture picture(side, side);
-  for (int y = 0; y < side; ++y)
-    for (int c = 0; c < width; ++c)
-      if (modules[static_cast<size_t>((y / module) * width + c)])
-        for (int k = 0; k < module; ++k) picture.SetDot(c * module + k, y);
-  return PrintPicture(x, picture, left);
-}
-
 const OpRegistrar kTallixOps{
     {"TallixCreatePayData", {0, kDevice, TallixCreatePayData}},
     {"TallixCreatePayDataByCode", {0, kDevice, TallixCreatePayDataByCode}},
@@ -249,7 +163,6 @@ const OpRegistrar kTallixOps{
     {"TallixGetPayStatus", {0, kDevice, TallixGetPayStatus}},
     {"TallixCancel", {0, kDevice, TallixCancel}},
     {"TallixRefund", {0, kDevice, TallixRefund}},
-    {"LoadAndPrint2DBarcode", {0, kDevice | kOperator, LoadAndPrint2DBarcode}},
 };
 
 }  // namespace

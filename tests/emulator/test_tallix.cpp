@@ -174,7 +174,7 @@ TEST_F(TallixTest, TheQrCodeIsAPictureOnTheTape) {
   const struct {
     int type, module, level;
     int code;
-  } bad[] = {{1, 4, 1, -12}, {3, 0, 1, 0x33}, {3, 4, 4, 0x33}, {3, 40, 1, 0x33}};
+  } bad[] = {{7, 4, 1, 0x33}, {3, 0, 1, 0x33}, {3, 4, 4, 0x33}, {3, 40, 1, 0x33}};
   for (const auto& b : bad) {
     d->set_BarcodeType(b.type);
     d->set_BarcodeParameter3(b.module);
