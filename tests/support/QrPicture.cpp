@@ -4,6 +4,7 @@
 #include <iterator>
 
 #define ZX_USE_UTF8 1
+#include <ZXing/BarcodeFormat.h>
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
@@ -51,6 +52,14 @@ std::optional<std::string> DecodeQr(const GreyPicture& picture) {
   const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
   if (!result.isValid()) return std::nullopt;
   return result.text();
+}
+
+std::optional<DecodedBarcode> DecodeBarcode(const GreyPicture& picture) {
+  const ZXing::ImageView view(picture.pixels.data(), picture.width, picture.height, ZXing::ImageFormat::Lum);
+  const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setTryHarder(true));
+  if (!result.isValid()) return std::nullopt;
+  return DecodedBarcode{ZXing::ToString(result.format()), result.text(),
+                        std::string(result.bytes().begin(), result.bytes().end())};
 }
 
 }  // namespace velmor::test

@@ -19,6 +19,12 @@ struct GreyPicture {
 std::optional<GreyPicture> ReadPbm(const std::filesystem::path& file);
 // The text of the QR code in the picture, nothing when none is found.
 std::optional<std::string> DecodeQr(const GreyPicture& picture);
+// Any barcode the picture holds: the reader's name of its format ("QRCode",
+// "EAN-13", ...), its text and its raw bytes; nothing when none is found.
+struct DecodedBarcode {
+  std::string format, text, bytes;
+};
+std::optional<DecodedBarcode> DecodeBarcode(const GreyPicture& picture);
 // The headers of a 24-bit Windows bitmap that claims the size given and holds
 // no pixels: a file a reader must refuse without allocating the picture.
 std::string BitmapHeaderOnly(uint32_t width, uint32_t height);
