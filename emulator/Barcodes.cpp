@@ -88,7 +88,7 @@ struct Code {
   bool text = true;      // data is UTF-8 text, else bytes
   int level = -1;        // on the encoder's scale 0..8, -1 its default
   int module = 2;        // dots across a module
-  int rowHeight = 0;     // dots down a module row; 0: as wide as a module
+  int rowHeight = 0;     // dots down a PDF417 row; 0: as wide as a module
   int height = 0;        // a linear code's bars, in dots
   int alignment = 0;     // 0 centred, 1 left, 2 right
   std::vector<u16string> above, below;  // text lines around the code
@@ -120,7 +120,9 @@ int Render(Ctx& x, const Code& code, DotPicture& picture) {
   }
   if (result != 0 || width <= 0 || height <= 0) return Refuse(x, u"данные штрихкода");
   const int across = code.module;
-  const int down = IsLinear(code.format) ? code.height : code.rowHeight > 0 ? code.rowHeight : code.module;
+  const int down = IsLinear(code.format)                                ? code.height
+                   : code.format == kVelmorPdf417 && code.rowHeight > 0 ? code.rowHeight
+                                                                        : code.module;
   const int64_t dotsAcross = static_cast<int64_t>(width) * across;
   if (dotsAcross > HeadWidth(Prof(x))) return Refuse(x, u"ширина штрихкода");
   const int rows = IsLinear(code.format) ? 1 : height;
