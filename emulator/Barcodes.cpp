@@ -331,11 +331,7 @@ int PrintDriverBarcode(Ctx& x, bool graph) {
   for (int c = 0; c < picture.width; ++c)
     if (left + c >= 0 && left + c < head && picture.Dot(c, 0)) line.SetDot(left + c, 0);
   if (x.c.B(P::LineSwapBytes))
-    for (int k = 0; k < DotPicture::RowBytes(head); ++k) {
-      uint8_t b = line.Row(0)[k], r = 0;
-      for (int i = 0; i < 8; ++i) r = static_cast<uint8_t>(r | ((b >> i) & 1u) << (7 - i));
-      line.Row(0)[k] = r;
-    }
+    for (int k = 0; k < DotPicture::RowBytes(head); ++k) line.Row(0)[k] = ReverseBits(line.Row(0)[k]);
   for (int y = 1; y < line.height; ++y) std::copy_n(line.Row(0), DotPicture::RowBytes(head), line.Row(y));
   return PrintRendered(x, code, line, 0);
 }

@@ -94,6 +94,12 @@ int WritePicture(Ctx& x, const DotPicture& picture, int left, std::u16string& li
   return rc::Ok;
 }
 
+uint8_t ReverseBits(uint8_t b) {
+  b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
+  b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
+  return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+}
+
 int PrintPicture(Ctx& x, const DotPicture& picture, int left) {
   std::u16string line;
   const int code = WritePicture(x, picture, left, line);
@@ -292,12 +298,6 @@ int LoadImage(Ctx& x) {
   x.c.Set(P::FirstLineNumber, first);
   x.c.Set(P::LastLineNumber, first + picture.height - 1);
   return rc::Ok;
-}
-
-uint8_t ReverseBits(uint8_t b) {
-  b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-  b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
-  return static_cast<uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
 }
 
 // One dot line printed LineNumber times: from LineDataHex when that was

@@ -32,6 +32,9 @@ struct DotPicture {
   bool Dot(int x, int y) const { return (Row(y)[x / 8] >> (x % 8)) & 1u; }
 };
 
+// The byte with its bits in the opposite order (LineSwapBytes).
+uint8_t ReverseBits(uint8_t b);
+
 // Dots across the register's print head (the print width of font 1).
 int HeadWidth(const Profile& p);
 
