@@ -4,13 +4,18 @@
 // and SQLite wherever a host loads it.
 #include "emulator/barcode/BarcodeModule.h"
 
+#define ZX_USE_UTF8 1
+
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
 #include <ZXing/MultiFormatWriter.h>
+#include <ZXing/ReadBarcode.h>
 
 namespace {
 
@@ -36,6 +41,23 @@ ZXing::BarcodeFormat FormatOf(int format) {
 
 bool IsLinear(int format) { return format >= kVelmorCode128; }
 
+// Whether the symbol reads back as the data. The library's PDF417 encoder
+// packs bytes six at a time into a `long`, which overflows where a long has
+// 32 bits: there its byte-compacted symbols are checked this way, so that a
+// symbol that would read as other data is refused rather than printed.
+bool ReadsBack(const ZXing::BitMatrix& m, ZXing::BarcodeFormat f, const std::string& data, bool text) {
+  const int scale = 2;
+  const int w = m.width() * scale, h = m.height() * scale;
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels[static_cast<size_t>(y) * w + x] = m.get(x / scale, y / scale) ? 0 : 255;
+  const ZXing::Result r = ZXing::ReadBarcode(ZXing::ImageView(pixels.data(), w, h, ZXing::ImageFormat::Lum),
+                                             ZXing::DecodeHints().setFormats(f).setTryHarder(true));
+  if (!r.isValid()) return false;
+  if (text) return r.text() == data;
+  return std::string(r.bytes().begin(), r.bytes().end()) == data;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int VelmorBarcodeEncode(int format, const char* data, int length,
@@ -51,13 +73,15 @@ extern "C" __attribute__((visibility("default"))) int VelmorBarcodeEncode(int fo
     writer.setMargin(IsLinear(format) ? 2 * margin : margin);
     if (level >= 0) writer.setEccLevel(level);
     ZXing::BitMatrix m;
+    const std::string input(data, static_cast<size_t>(length));
     if (text) {
-      m = writer.encode(std::string(data, static_cast<size_t>(length)), 0, 0);
+      m = writer.encode(input, 0, 0);
     } else {
       std::wstring bytes;
       for (int i = 0; i < length; ++i) bytes.push_back(static_cast<wchar_t>(static_cast<unsigned char>(data[i])));
       m = writer.setEncoding(ZXing::CharacterSet::ISO8859_1).encode(bytes, 0, 0);
     }
+    if (sizeof(long) < 8 && format == kVelmorPdf417 && !ReadsBack(m, f, input, text != 0)) return 1;
     // The PDF417 writer draws each row four modules high; a linear code is
     // one row with its quiet zone at the sides only.
     const int step = format == kVelmorPdf417 ? 4 : 1;

@@ -350,8 +350,14 @@ TEST_F(BarcodeTest, TwoDimensionalCodesOfEveryTypeFromTheBufferAndFromText) {
     Params2D(*d, t.type, 0, 0, 2, 0, 2);
     d->set_BarcodeStartBlockNumber(0);
     d->set_BarcodeDataLength(130);
-    ASSERT_EQ(d->Print2DBarcode(), 0) << Narrow(d->ResultCodeDescription());
-    EXPECT_EQ(LastDecoded(true), std::string(t.format) + ":" + bytes);
+    // Where a long has 32 bits the encoder's PDF417 of bytes would read as
+    // other data: it is refused.
+    const bool refused = sizeof(long) < 8 && t.type == 0;
+    const int before = PictureCount();
+    ASSERT_EQ(d->Print2DBarcode(), refused ? 0x33 : 0) << Narrow(d->ResultCodeDescription());
+    if (!refused) {
+      EXPECT_EQ(LastDecoded(true), std::string(t.format) + ":" + bytes);
+    }
 
     // Of BarCode and BlockDataHex the one written last prints: the text
     // after an upload, the hexadecimal bytes after the text.
@@ -360,8 +366,11 @@ TEST_F(BarcodeTest, TwoDimensionalCodesOfEveryTypeFromTheBufferAndFromText) {
     ASSERT_EQ(d->LoadAndPrint2DBarcode(), 0);
     EXPECT_EQ(LastDecoded(), std::string(t.format) + ":Text after the upload");
     d->set_BlockDataHex(Hex(bytes));
-    ASSERT_EQ(d->LoadAndPrint2DBarcode(), 0);
-    EXPECT_EQ(LastDecoded(true), std::string(t.format) + ":" + bytes);
+    ASSERT_EQ(d->LoadAndPrint2DBarcode(), refused ? 0x33 : 0);
+    if (!refused) {
+      EXPECT_EQ(LastDecoded(true), std::string(t.format) + ":" + bytes);
+    }
+    EXPECT_EQ(PictureCount(), before + (refused ? 1 : 3));
   }
   d->set_BlockDataHex(u"41 4");
   EXPECT_EQ(d->LoadAndPrint2DBarcode(), 0x33);
