@@ -37,8 +37,8 @@ int64_t FromList(std::string_view list, std::string_view operation) {
   return own >= 0 ? own : rest;
 }
 
-int64_t SwitchedLatencyMs(const World& w, std::string_view operation) {
-  const auto value = net::Switch(w, "latencyMs", "VELMOR_EMU_LATENCY_MS");
+int64_t SwitchedMs(const World& w, const char* key, const char* env, std::string_view operation) {
+  const auto value = net::Switch(w, key, env);
   if (!value) return 0;
   if (value->is_number_integer()) return Clamp(value->get<int64_t>());
   if (value->is_string()) return FromList(value->get<std::string>(), operation);
@@ -49,6 +49,12 @@ int64_t SwitchedLatencyMs(const World& w, std::string_view operation) {
     if (rest != value->end()) return FromJson(*rest);
   }
   return 0;
+}
+
+// The latency and the per-operation delay, added.
+int64_t SwitchedLatencyMs(const World& w, std::string_view operation) {
+  return std::min(kMaxLatencyMs, SwitchedMs(w, "latencyMs", "VELMOR_EMU_LATENCY_MS", operation) +
+                                     SwitchedMs(w, "delayMs", "VELMOR_EMU_DELAY", operation));
 }
 
 }  // namespace

@@ -526,7 +526,7 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
-    } else if (key == "latencyMs") {
+    } else if (key == "latencyMs" || key == "delayMs") {
       // A number for every operation, a list "Name=5,*=1", or an object of
       // operation names with "*" for the rest.
       bool ok = IntIn(v, 0, 60000) || (v.is_string() && v.get_ref<const std::string&>().size() <= 4096) ||

@@ -23,6 +23,7 @@ class LatencyTest : public EmuTest {
  protected:
   void TearDown() override {
     ::unsetenv("VELMOR_EMU_LATENCY_MS");
+    ::unsetenv("VELMOR_EMU_DELAY");
     EmuTest::TearDown();
   }
 };
@@ -70,6 +71,40 @@ TEST_F(LatencyTest, AnotherControlIsNotHeldUpMeanwhile) {
   EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
       << "the quick call finished while the slow one still took its time";
   EXPECT_EQ(pending.get(), 0);
+}
+
+// The delay switch slows the operations it names, on top of the latency,
+// and is waited without holding the world: a second control is answered
+// while the first one waits.
+TEST_F(LatencyTest, TheDelaySwitchSlowsTheNamedOperationOnly) {
+  struct Row {
+    const char* env;
+    nlohmann::json file;
+  };
+  const Row rows[] = {{"GetECRStatus=300", nullptr},
+                      {"Beep=5,GetECRStatus=300", nullptr},
+                      {nullptr, {{"delayMs", {{"GetECRStatus", 300}}}}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.env ? row.env : row.file.dump());
+    if (row.env)
+      ::setenv("VELMOR_EMU_DELAY", row.env, 1);
+    else
+      ::unsetenv("VELMOR_EMU_DELAY");
+    fs::remove(Dir() / "switches.json");
+    if (!row.file.is_null()) std::ofstream(Dir() / "switches.json") << row.file.dump();
+    auto slow = Com1();
+    auto quick = Com1();
+    ASSERT_EQ(quick->GetDeviceMetrics(), 0);
+    const auto start = Clock::now();
+    auto pending = std::async(std::launch::async, [&] { return slow->GetECRStatus(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int64_t quickMs = MsOf([&] { EXPECT_EQ(quick->GetDeviceMetrics(), 0); });
+    EXPECT_LT(quickMs, 300);
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout)
+        << "the second control was not answered while the first one waited";
+    EXPECT_EQ(pending.get(), 0);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 300);
+  }
 }
 
 }  // namespace

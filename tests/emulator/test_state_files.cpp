@@ -47,7 +47,8 @@ std::vector<FileCase> Cases() {
                           {"firmwareFailAt", {}},   {"attachRegisteredFN", {}}, {"modelParams", {2}},
                           {"fonts", {2}},           {"deviceInfo", {2}},
                           {"servicePassword", {}}, {"dfuSeconds", {}},       {"boardVersion", {0}},
-                          {"fiscalMemoryDevice", {}}};
+                          {"fiscalMemoryDevice", {}},
+                          {"delayMs", {0, 2}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
@@ -63,9 +64,10 @@ std::vector<FileCase> Cases() {
     for (const json& v : WrongValues())
       out.push_back({std::string("announce.") + sub + "=" + v.dump(), "switches.json",
                      json{{"announce", {{sub, v}}}}.dump(), std::string("announce.") + sub});
-  for (const json& v : WrongValues())
-    out.push_back({"latencyMs.GetECRStatus=" + v.dump(), "switches.json",
-                   json{{"latencyMs", {{"GetECRStatus", v}}}}.dump(), "latencyMs"});
+  for (const char* key : {"latencyMs", "delayMs"})
+    for (const json& v : WrongValues())
+      out.push_back({std::string(key) + ".GetECRStatus=" + v.dump(), "switches.json",
+                     json{{key, {{"GetECRStatus", v}}}}.dump(), key});
   // The overrides: a register's entry, a parameter, a font and a font's field.
   for (const json& v : WrongValues()) {
     if (!v.is_object())
