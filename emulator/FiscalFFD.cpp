@@ -392,4 +392,10 @@ const OpRegistrar kTagOps{
 
 int ffd::AttachItemTag(Ctx& x, FiscalTag t) { return AttachToItem(x, std::move(t)); }
 
+std::string ffd::DocumentTlv(const Device& d, const FiscalDoc& doc) {
+  std::string out;
+  for (const auto& t : DocumentTags(d, doc)) out += t;
+  return out;
+}
+
 }  // namespace velmor::emu

@@ -66,6 +66,10 @@ bool Ffd12(const Device& d);
 // none, or when the item would grow past its length).
 int AttachItemTag(Ctx& x, FiscalTag t);
 
+// The document's tags as FNReadFiscalDocumentTLV reads them back, one after
+// another (a registration's from its registration, then the stored ones).
+std::string DocumentTlv(const Device& d, const FiscalDoc& doc);
+
 // One tag of a registration's document as it reads back; false when the
 // registration keeps no such tag.
 bool RegistrationTag(const Device& d, const Registration& r, const FiscalDoc* doc, int tag, std::string& tlv);

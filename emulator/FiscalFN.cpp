@@ -7,6 +7,7 @@
 #include "common/Cp1251.h"
 #include "common/RegNumber.h"
 #include "common/Utf.h"
+#include "emulator/DocumentText.h"
 #include "emulator/FiscalFFD.h"
 #include "emulator/FiscalSupport.h"
 
@@ -399,11 +400,37 @@ int FNGetFiscalizationResultByNumber(Ctx& x) {
   return FiscalizationResult(x, n - 1);
 }
 
+// A document of the archive by DocumentNumber as text (emulator/DocumentText.h).
+int ArchiveDocumentText(Ctx& x, std::vector<u16string>& lines) {
+  const Device& d = *x.dev;
+  const int n = x.c.I(P::DocumentNumber);
+  x.reqData = Le(n, 4);
+  const FiscalDoc* doc = FindDoc(d, n);
+  if (!doc) {
+    x.extra = u"ФД " + Num(n);
+    return code::FNNoData;
+  }
+  lines = DocumentTextLines(*doc, ffd::DocumentTlv(d, *doc), d.fnSerial, x.c.B(P::ShowTagNumber));
+  x.c.SetStr(P::StringForPrinting, JoinLines(lines));
+  return rc::Ok;
+}
+
+int FNPrintDocument(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  std::vector<u16string> lines;
+  if (int code = ArchiveDocumentText(x, lines)) return code;
+  return PrintLines(x, std::move(lines));
+}
+
 int FNGetDocumentAsString(Ctx& x) {
   if (int code = RequireFN(x)) return code;
   const Device& d = *x.dev;
   const int type = x.c.I(P::RequestDocumentType);
   const int n = x.c.I(P::RegistrationNumber);
+  if (type == 0) {
+    std::vector<u16string> lines;
+    return ArchiveDocumentText(x, lines);
+  }
   if (type != 1) {
     x.extra = u"RequestDocumentType " + Num(type);
     return code::FNBadValue;
@@ -619,6 +646,7 @@ const OpRegistrar kFiscalStorageOps{
     {"FNGetFiscalizationResult", {0xFF, kDevice | kOperator, FNGetFiscalizationResult}},
     {"FNGetFiscalizationResultByNumber", {0xFF, kDevice | kOperator, FNGetFiscalizationResultByNumber}},
     {"FNGetDocumentAsString", {0xFF, kDevice | kOperator, FNGetDocumentAsString}},
+    {"FNPrintDocument", {0xFF, kDevice | kOperator, FNPrintDocument}},
     {"FNRequestRegistrationTLV", {0xFF, kDevice | kOperator, FNRequestRegistrationTLV}},
     {"FNFindDocument", {0xFF, kDevice | kOperator, FNFindDocument}},
     {"FNReadFiscalBarcode", {0xFF, kDevice | kOperator, FNReadFiscalBarcode}},

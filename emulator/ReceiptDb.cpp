@@ -1,13 +1,15 @@
 // The driver's receipt database: every fiscal document the emulated fiscal
 // storages have stored, found by the storage's serial number, also after the
 // register got a fresh storage. An entry is the archive's compact record; its
-// text is rendered when asked.
+// text is the document's rendering (emulator/DocumentText.h), made when asked.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "emulator/DocumentText.h"
+#include "emulator/FiscalFFD.h"
 #include "emulator/FiscalSupport.h"
 #include "emulator/OpSupport.h"
 #include "emulator/World.h"
@@ -48,71 +50,17 @@ int DocType(const FiscalDoc& d) {
   }
 }
 
-u16string TypeName(const FiscalDoc& d) {
-  switch (d.type) {
-    case fndoc::Registration:
-      return u"Отчет о регистрации";
-    case fndoc::OpenSession:
-      return u"Отчет об открытии смены";
-    case fndoc::Receipt:
-      return u"Кассовый чек";
-    case fndoc::CloseSession:
-      return u"Отчет о закрытии смены";
-    case fndoc::CloseFiscalMode:
-      return u"Отчет о закрытии фискального накопителя";
-    case fndoc::Reregistration:
-      return u"Отчет об изменении параметров регистрации";
-    case fndoc::CalculationReport:
-      return u"Отчет о текущем состоянии расчетов";
-    default:
-      return u"Документ " + Num(d.type);
-  }
-}
-
-u16string OperationName(int docType) {
-  switch (docType) {
-    case 1:
-      return u"Приход";
-    case 2:
-      return u"Расход";
-    case 3:
-      return u"Возврат прихода";
-    default:
-      return u"Возврат расхода";
-  }
-}
-
-// The document as text, one "name: value" line each, CR LF between lines.
-u16string DocumentText(const FiscalDoc& d, const u16string& fnSerial) {
-  u16string out;
-  auto line = [&](const u16string& name, const u16string& value) {
-    if (!out.empty()) out += u"\r\n";
-    out += name + u": " + value;
-  };
-  line(u"Наименование документа", TypeName(d));
-  if (const int t = DocType(d)) {
-    line(u"Признак расчета", OperationName(t));
-    line(u"Номер чека за смену", Num(d.receiptNumber));
-    line(u"Сумма расчета по чеку", Money(d.total));
-  }
-  line(u"Номер смены", Num(d.sessionNumber));
-  line(u"Дата, время", DateTimeText(d.dateTime));
-  line(u"Номер ФД", Num(d.number));
-  line(u"ФПД", SignText(d.fiscalSign));
-  line(u"Номер ФН", fnSerial);
-  return out;
-}
-
-std::vector<u16string> TextLines(const u16string& text) {
-  std::vector<u16string> lines;
-  size_t from = 0;
-  for (;;) {
-    const size_t end = text.find(u"\r\n", from);
-    lines.push_back(text.substr(from, end == u16string::npos ? u16string::npos : end - from));
-    if (end == u16string::npos) break;
-    from = end + 2;
-  }
-  return lines;
+// The document as FNGetDocumentAsString renders it, without tag numbers.
+// A registration reads its tags from its registration, so it is rendered
+// from the register that holds its storage (`holder` when known).
+std::vector<u16string> DocumentLines(Ctx& x, const Device* holder, const FiscalDoc& d, const u16string& fnSerial) {
+  if (!holder && (d.type == fndoc::Registration || d.type == fndoc::Reregistration))
+    for (const Device& dev : x.w.Devices())
+      if (dev.profile->hasFN && dev.fnSerial == fnSerial) holder = &dev;
+  if (holder)
+    if (const FiscalDoc* own = holder->fiscal.docs.Find(d.number))
+      return DocumentTextLines(*own, ffd::DocumentTlv(*holder, *own), fnSerial, false);
+  return DocumentTextLines(d, d.tlv, fnSerial, false);
 }
 
 // Resolves the path and serial of the request; links the register when no
@@ -155,16 +103,16 @@ std::vector<FiscalDoc> Documents(Ctx& x, const Target& t) {
   return x.w.StoredDocuments(t.fnSerial);
 }
 
-void PutEntry(Ctx& x, const FiscalDoc& d, const u16string& fnSerial) {
+void PutEntry(Ctx& x, const Device* holder, const FiscalDoc& d, const u16string& fnSerial) {
   PutDocument(x, d);
   x.c.Set(P::SessionNumber, d.sessionNumber);
   x.c.Set(P::DBDocType, DocType(d));
   x.c.Set(P::Summ1, d.type == fndoc::Receipt ? d.total * 100 : 0);
-  x.c.SetStr(P::StringForPrinting, DocumentText(d, fnSerial));
+  x.c.SetStr(P::StringForPrinting, JoinLines(DocumentLines(x, holder, d, fnSerial)));
 }
 
-int Print(Ctx& x, const FiscalDoc& d, const u16string& fnSerial) {
-  return PrintLines(x, TextLines(DocumentText(d, fnSerial)));
+int Print(Ctx& x, const Device* holder, const FiscalDoc& d, const u16string& fnSerial) {
+  return PrintLines(x, DocumentLines(x, holder, d, fnSerial));
 }
 
 int Find(Ctx& x, bool print) {
@@ -178,8 +126,8 @@ int Find(Ctx& x, bool print) {
   }
   for (const FiscalDoc& d : docs)
     if (d.number == number) {
-      PutEntry(x, d, t.fnSerial);
-      return print ? Print(x, d, t.fnSerial) : rc::Ok;
+      PutEntry(x, t.dev, d, t.fnSerial);
+      return print ? Print(x, t.dev, d, t.fnSerial) : rc::Ok;
     }
   x.extra = u"ФД " + Num(number);
   return rc::DBNoDocument;
@@ -212,9 +160,10 @@ int Next(Ctx& x, bool print) {
     if (int code = LinkDevice(x)) return code;
   }
   const FiscalDoc& d = cursor->docs[cursor->next];
-  PutEntry(x, d, cursor->fnSerial);
+  const Device* holder = x.dev && x.dev->fnSerial == cursor->fnSerial ? x.dev : nullptr;
+  PutEntry(x, holder, d, cursor->fnSerial);
   if (print) {
-    if (int code = Print(x, d, cursor->fnSerial)) return code;
+    if (int code = Print(x, holder, d, cursor->fnSerial)) return code;
   }
   ++cursor->next;
   return rc::Ok;

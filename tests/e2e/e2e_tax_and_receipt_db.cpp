@@ -239,8 +239,8 @@ TEST_F(TaxAndReceiptDbPages, TheReceiptDatabasePagesFindAndWalkAShift) {
   Click(session, "btnDBPrintKL");
   const std::string printed = Tape().substr(walkBefore);
   int docs = 0;
-  for (size_t at = printed.find("Наименование документа"); at != std::string::npos;
-       at = printed.find("Наименование документа", at + 1))
+  for (size_t at = printed.find("\nномер ФД: "); at != std::string::npos;
+       at = printed.find("\nномер ФД: ", at + 1))
     ++docs;
   EXPECT_EQ(docs, 4) << printed;
 
@@ -252,8 +252,8 @@ TEST_F(TaxAndReceiptDbPages, TheReceiptDatabasePagesFindAndWalkAShift) {
   Click(session, "btnDBPrintKL");
   const std::string stopped = Tape().substr(stopBefore);
   int stoppedDocs = 0;
-  for (size_t at = stopped.find("Наименование документа"); at != std::string::npos;
-       at = stopped.find("Наименование документа", at + 1))
+  for (size_t at = stopped.find("\nномер ФД: "); at != std::string::npos;
+       at = stopped.find("\nномер ФД: ", at + 1))
     ++stoppedDocs;
   EXPECT_EQ(stoppedDocs, 1) << stopped;
   for (auto* b : session->findChildren<QPushButton*>()) EXPECT_TRUE(b->isEnabled());

@@ -63,10 +63,24 @@ TEST_F(ReceiptDbTest, FindsADocumentOfTheConnectedStorage) {
   EXPECT_EQ(d->SessionNumber(), 1);
   EXPECT_EQ(d->DBDocType(), 1);
   EXPECT_EQ(Kop(d->Summ1()), 20000);
-  const std::string text = Narrow(d->StringForPrinting());
-  EXPECT_NE(text.find("Кассовый чек"), std::string::npos) << text;
-  EXPECT_NE(text.find("200.00"), std::string::npos) << text;
-  EXPECT_NE(text.find(Narrow(fnSerial)), std::string::npos) << text;
+  const std::u16string text = d->StringForPrinting();
+  // The same text the storage renders for the document.
+  d->set_RequestDocumentType(0);
+  d->set_ShowTagNumber(false);
+  d->set_DocumentNumber(saleNumber);
+  ASSERT_EQ(d->FNGetDocumentAsString(), 0);
+  EXPECT_EQ(Narrow(text), Narrow(d->StringForPrinting()));
+  for (const char* part : {"Кассовый чек\r\n", "сумма расчета, указанного в чеке (БСО): 200.00", "номер ФН: "})
+    EXPECT_NE(Narrow(text).find(part), std::string::npos) << part << "\n" << Narrow(text);
+  EXPECT_NE(Narrow(text).find(Narrow(fnSerial)), std::string::npos);
+  // A registration, by the walk over shift 0, renders as the storage has it.
+  d->set_SessionNumber(0);
+  ASSERT_EQ(d->DBQueryDocumentsInSession(), 0);
+  ASSERT_EQ(d->DBGetNextDocument(), 0);
+  const std::u16string registration = d->StringForPrinting();
+  d->set_DocumentNumber(d->DocumentNumber());
+  ASSERT_EQ(d->FNGetDocumentAsString(), 0);
+  EXPECT_EQ(Narrow(registration), Narrow(d->StringForPrinting()));
 
   const std::string tape = TapeText();
   d->set_DocumentNumber(saleNumber);
