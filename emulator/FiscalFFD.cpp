@@ -169,6 +169,64 @@ int FNSendTagOperation(Ctx& x) {
   return rc::Ok;
 }
 
+// TLVData (one character per byte, CP1251) as tags: whole tags one after
+// another, each kept with its bytes as sent. A code when the bytes do not
+// divide into tags or there are none.
+int ReadTlvData(Ctx& x, std::vector<FiscalTag>& out) {
+  if (int code = RequireFN(x)) return code;
+  const std::string bytes = velmor::Cp1251::FromUnicode(x.c.S(P::TLVData));
+  x.reqData = bytes;
+  std::vector<std::string_view> parts;
+  if (bytes.empty() || !tlv::Split(bytes, parts)) {
+    x.extra = bytes.empty() ? u"TLVData пусто" : u"TLVData не разбирается на теги";
+    return code::FNBadValue;
+  }
+  for (std::string_view part : parts) {
+    FiscalTag t;
+    t.number = static_cast<unsigned char>(part[0]) | (static_cast<unsigned char>(part[1]) << 8);
+    const tlv::TagInfo* info = tlv::FindTag(t.number);
+    t.type = info ? info->type : tlv::type::Bytes;
+    t.raw = true;
+    t.bytes = std::string(part.substr(4));
+    out.push_back(std::move(t));
+  }
+  return rc::Ok;
+}
+
+int FNSendTLV(Ctx& x) {
+  if (int code = NeedDocument(x)) return code;
+  std::vector<FiscalTag> tags;
+  if (int code = ReadTlvData(x, tags)) return code;
+  std::vector<FiscalTag>& into = x.dev->fiscal.tags;
+  if (tlv::Encode(into).size() + tlv::Encode(tags).size() > kMaxTlv) {
+    x.extra = u"длина документа";
+    return code::FNBadValue;
+  }
+  into.insert(into.end(), tags.begin(), tags.end());
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
+// All the tags go to the current item, or none.
+int FNSendTLVOperation(Ctx& x) {
+  std::vector<FiscalTag> tags;
+  if (int code = ReadTlvData(x, tags)) return code;
+  ReceiptLine* item = CurrentItem(x);
+  if (!item) {
+    x.extra = u"нет текущей позиции чека";
+    return code::FNState;
+  }
+  ReceiptLine probe = *item;
+  probe.tags.insert(probe.tags.end(), tags.begin(), tags.end());
+  if (!Fits(ffd::ItemTag(probe, true))) {
+    x.extra = u"длина позиции";
+    return code::FNBadValue;
+  }
+  *item = std::move(probe);
+  x.w.MarkDirty();
+  return rc::Ok;
+}
+
 // A composite is built before it goes anywhere, so it may be begun with no
 // document open; a second begin replaces one that was not sent.
 int FNBeginSTLVTag(Ctx& x) {
@@ -374,6 +432,8 @@ int FNReadFiscalDocumentTLV(Ctx& x) {
 const OpRegistrar kTagOps{
     {"FNSendTag", {0xFF, kDevice | kOperator, FNSendTag}},
     {"FNSendTagOperation", {0xFF, kDevice | kOperator, FNSendTagOperation}},
+    {"FNSendTLV", {0xFF, kDevice | kOperator, FNSendTLV}},
+    {"FNSendTLVOperation", {0xFF, kDevice | kOperator, FNSendTLVOperation}},
     {"FNBeginSTLVTag", {0xFF, kDevice | kOperator, FNBeginSTLVTag}},
     {"FNAddTag", {0xFF, kDevice | kOperator, FNAddTag}},
     {"FNSendSTLVTag", {0xFF, kDevice | kOperator, FNSendSTLVTag}},

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/BinUtils.h"
 #include "common/Cp1251.h"
 #include "common/RegNumber.h"
 #include "common/Utf.h"
@@ -525,6 +526,43 @@ int FNFindDocument(Ctx& x) {
   return rc::Ok;
 }
 
+// The OFD's ticket of a document: a code for an unknown number and for a
+// document the OFD has not acknowledged (or one of an offline register).
+int FindTicket(Ctx& x, const FiscalDoc*& doc) {
+  const int n = x.c.I(P::DocumentNumber);
+  x.reqData = Le(n, 4);
+  doc = FindDoc(*x.dev, n);
+  if (!doc || doc->ticketSign.empty()) {
+    x.extra = (doc ? u"нет квитанции ОФД на ФД " : u"ФД ") + Num(n);
+    return code::FNNoData;
+  }
+  return rc::Ok;
+}
+
+int FNGetOFDTicketByDocNumber(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  const FiscalDoc* doc = nullptr;
+  if (int code = FindTicket(x, doc)) return code;
+  PutDate(x.c, P::Date, P::Time, doc->ticketDateTime);
+  x.c.SetStr(P::FiscalSignOFD, velmor::Cp1251::ToUnicode(doc->ticketSign));
+  x.c.Set(P::DocumentNumber, doc->number);
+  x.ansData = Le(std::llround((doc->ticketDateTime - 25569.0) * 86400.0), 4) + doc->ticketSign + Le(doc->number, 4);
+  return rc::Ok;
+}
+
+int FNPrintOperatorConfirm(Ctx& x) {
+  if (int code = RequireFN(x)) return code;
+  const FiscalDoc* doc = nullptr;
+  if (int code = FindTicket(x, doc)) return code;
+  Slip s(x);
+  s.Center(u"ПОДТВЕРЖДЕНИЕ ОПЕРАТОРА");
+  s.Pair(u"ФД", Num(doc->number));
+  s.Pair(u"ДАТА, ВРЕМЯ", DateTimeText(doc->ticketDateTime));
+  s.Text(u"ФПО " + velmor::FromUtf8(velmor::BinUtils::StrToHex(doc->ticketSign)));
+  s.Pair(u"ФН", x.dev->fnSerial);
+  return PrintLines(x, s.Lines());
+}
+
 int FNReadFiscalBarcode(Ctx& x) {
   if (int code = RequireFN(x)) return code;
   const Device& d = *x.dev;
@@ -650,6 +688,8 @@ const OpRegistrar kFiscalStorageOps{
     {"FNRequestRegistrationTLV", {0xFF, kDevice | kOperator, FNRequestRegistrationTLV}},
     {"FNFindDocument", {0xFF, kDevice | kOperator, FNFindDocument}},
     {"FNReadFiscalBarcode", {0xFF, kDevice | kOperator, FNReadFiscalBarcode}},
+    {"FNGetOFDTicketByDocNumber", {0xFF, kDevice | kOperator, FNGetOFDTicketByDocNumber}},
+    {"FNPrintOperatorConfirm", {0xFF, kDevice | kOperator, FNPrintOperatorConfirm}},
     {"FNBeginCloseFiscalMode", {0xFF, kDevice | kAdmin, FNBeginCloseFiscalMode}},
     {"FNCloseFiscalMode", {0xFF, kDevice | kAdmin, FNCloseFiscalMode}},
     {"FNBeginCalculationStateReport", {0xFF, kDevice | kOperator, FNBeginCalculationStateReport}},

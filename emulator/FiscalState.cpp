@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "common/Utf.h"
 #include "emulator/JsonFile.h"
+#include "emulator/Sha256.h"
 #include "emulator/World.h"
 
 namespace velmor::emu {
@@ -35,11 +37,20 @@ const FiscalDoc* DocArchive::Find(int number) const {
 
 const FiscalDoc* DocArchive::FirstUnsent() const { return unsent_.empty() ? nullptr : Find(*unsent_.begin()); }
 
-bool DocArchive::MarkSent(int number) {
+std::string OfdTicketSign(const FiscalDoc& doc) {
+  const std::string seed = "OFD " + std::to_string(doc.number) + " " + std::to_string(doc.fiscalSign) + " " +
+                           std::to_string(doc.type) + " " + std::to_string(std::llround(doc.dateTime * 86400.0));
+  const auto digest = Sha256(seed);
+  return std::string(reinterpret_cast<const char*>(digest.data()), kOfdSignSize);
+}
+
+bool DocArchive::MarkSent(int number, double when) {
   auto it = std::lower_bound(docs_.begin(), docs_.end(), number, ByNumber);
   if (it == docs_.end() || it->number != number) return false;
   if (!it->ofdTicket) {
     it->ofdTicket = true;
+    it->ticketDateTime = when;
+    it->ticketSign = OfdTicketSign(*it);
     unsent_.erase(number);
     ticketed_.push_back(number);
   }
@@ -68,7 +79,7 @@ int UnsentCount(const FiscalState& f) { return f.docs.UnsentCount(); }
 
 const FiscalDoc* FirstUnsent(const FiscalState& f) { return f.docs.FirstUnsent(); }
 
-bool MarkSent(FiscalState& f, int number) { return f.docs.MarkSent(number); }
+bool MarkSent(FiscalState& f, int number, double when) { return f.docs.MarkSent(number, when); }
 
 int EffectiveLifeState(const Device& d) {
   if (d.fnLifeState == fnlife::Closed && UnsentCount(d.fiscal) == 0) return fnlife::ArchiveOnly;
@@ -242,6 +253,8 @@ FiscalDoc FiscalDocFromJson(const json& d, size_t registrations) {
   x.unconfirmed = static_cast<int>(GetInt(d, "unconfirmed", 0, 0, kI32));
   x.firstUnconfirmed = GetReal(d, "firstUnconfirmed", 0.0, 0.0, kFarDate);
   x.tlv = TlvFromHex(GetString(d, "tlv", std::string(), 2 * kMaxTlv));
+  x.ticketDateTime = GetReal(d, "ticketDateTime", 0.0, 0.0, kFarDate);
+  x.ticketSign = BytesFromHex(GetString(d, "ticketSign", std::string(), 2 * kOfdSignSize), kOfdSignSize, "ticketSign");
   return x;
 }
 
@@ -281,7 +294,9 @@ json FiscalDocToJson(const FiscalDoc& d) {
           {"registration", d.registration},
           {"unconfirmed", d.unconfirmed},
           {"firstUnconfirmed", d.firstUnconfirmed},
-          {"tlv", TlvToHex(d.tlv)}};
+          {"tlv", TlvToHex(d.tlv)},
+          {"ticketDateTime", d.ticketDateTime},
+          {"ticketSign", TlvToHex(d.ticketSign)}};
 }
 
 json ReceiptLineToJson(const ReceiptLine& l) {

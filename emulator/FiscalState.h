@@ -5,7 +5,7 @@
 //
 // The OFD queue is the list of archive documents without an OFD ticket
 // (`ofdTicket` false), oldest first; whoever emulates the exchange marks
-// them sent with MarkSent. A storage whose fiscal mode is closed reports the
+// them sent with MarkSent, which gives the document its ticket. A storage whose fiscal mode is closed reports the
 // end of the transfer (life state 15) once nothing is left unsent.
 #pragma once
 
@@ -87,7 +87,16 @@ struct FiscalDoc {
   // The document's tags as the storage encoded them (emulator/FiscalTlv.h);
   // empty for a document that keeps none.
   std::string tlv;
+  // The OFD's ticket: when the document was delivered and the OFD's fiscal
+  // sign (kOfdSignSize bytes); no ticket while ticketSign is empty (also for
+  // a document marked sent without one, as an offline register's are).
+  double ticketDateTime = 0;
+  std::string ticketSign;
 };
+
+inline constexpr size_t kOfdSignSize = 18;
+// The OFD's fiscal sign of a document: bytes derived from the document.
+std::string OfdTicketSign(const FiscalDoc& doc);
 
 // The archive of a fiscal storage: documents in number order, found by
 // number and with the OFD queue kept as an index, so no lookup walks it.
@@ -111,8 +120,9 @@ class DocArchive {
   const FiscalDoc* Find(int number) const;
   int UnsentCount() const { return static_cast<int>(unsent_.size()); }
   const FiscalDoc* FirstUnsent() const;
-  // Marks the document acknowledged by the OFD; false when there is none.
-  bool MarkSent(int number);
+  // Marks the document acknowledged by the OFD at `when` (a TDateTime) and
+  // gives it its ticket; false when there is none.
+  bool MarkSent(int number, double when);
   // A document of another process's save, added or replaced.
   void Put(const FiscalDoc& doc);
 
@@ -199,8 +209,9 @@ struct FiscalState {
 int UnsentCount(const FiscalState& f);
 // The oldest of them, or null.
 const FiscalDoc* FirstUnsent(const FiscalState& f);
-// Marks the document with the number acknowledged; false when there is none.
-bool MarkSent(FiscalState& f, int number);
+// Marks the document with the number acknowledged at `when`, with its
+// ticket; false when there is none.
+bool MarkSent(FiscalState& f, int number, double when);
 // The life state as the storage reports it.
 int EffectiveLifeState(const Device& d);
 

@@ -419,4 +419,10 @@ std::string TlvFromHex(const std::string& hex) {
   return bytes;
 }
 
+std::string BytesFromHex(const std::string& hex, size_t maxBytes, const char* key) {
+  std::string bytes;
+  if (hex.size() > 2 * maxBytes || !tlv::FromHex(hex, bytes)) throw BadValue(key);
+  return bytes;
+}
+
 }  // namespace velmor::emu

@@ -119,5 +119,9 @@ std::vector<FiscalTag> FromJson(const nlohmann::json& j, int depth = 1);
 inline constexpr size_t kMaxTlv = 65536;
 std::string TlvToHex(const std::string& bytes);
 std::string TlvFromHex(const std::string& hex);
+// Any bytes as hexadecimal text (TlvToHex) and back; the reader throws
+// BadValue(key) for a text that is not hexadecimal pairs or holds more than
+// maxBytes.
+std::string BytesFromHex(const std::string& hex, size_t maxBytes, const char* key);
 
 }  // namespace velmor::emu

@@ -34,6 +34,8 @@ void Device::AttachRegisteredFN(int sequence) {
   doc.registration = 0;
   doc.ofdTicket = true;  // the OFD has it already
   doc.fiscalSign = fiscal::DocumentSign(*this, doc);
+  doc.ticketDateTime = doc.dateTime;
+  doc.ticketSign = OfdTicketSign(doc);
   fiscal.docs.push_back(doc);
   documentNumber = 1;
   fnLifeState = fnlife::Fiscal;

@@ -48,6 +48,9 @@ CREATE INDEX IF NOT EXISTS documents_by_version ON documents(version);
 CREATE TABLE IF NOT EXISTS document_tlv(
   device TEXT NOT NULL, fn TEXT NOT NULL, number INTEGER NOT NULL, tlv TEXT NOT NULL,
   PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS document_ticket(
+  device TEXT NOT NULL, fn TEXT NOT NULL, number INTEGER NOT NULL, date_time REAL NOT NULL, sign TEXT NOT NULL,
+  PRIMARY KEY(device, fn, number)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS receipt_lines(
   device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS port_locks(port TEXT PRIMARY KEY, pid INTEGER NOT NULL, control INTEGER NOT NULL);
@@ -56,7 +59,8 @@ CREATE TABLE IF NOT EXISTS wares(
   device TEXT NOT NULL, code INTEGER NOT NULL, ware TEXT NOT NULL, version INTEGER NOT NULL,
   PRIMARY KEY(device, code)) WITHOUT ROWID;
 CREATE INDEX IF NOT EXISTS wares_by_version ON wares(version);
-CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, position,
+DROP VIEW IF EXISTS device_json;
+CREATE VIEW device_json(name, position, json) AS SELECT name, position,
   json_set(state,
     '$.tables', json((SELECT tables FROM device_tables t WHERE t.name = devices.name)),
     '$.fiscal.lastDocument', json((SELECT last_document FROM device_last_document l WHERE l.name = devices.name)),
@@ -65,12 +69,23 @@ CREATE VIEW IF NOT EXISTS device_json(name, position, json) AS SELECT name, posi
         'sessionNumber', session, 'operationType', operation, 'total', total, 'receiptNumber', receipt_number,
         'registration', registration, 'unconfirmed', unconfirmed, 'firstUnconfirmed', first_unconfirmed,
         'tlv', IFNULL((SELECT x.tlv FROM document_tlv x WHERE x.device = documents.device AND x.fn = documents.fn
-          AND x.number = documents.number), '')))
+          AND x.number = documents.number), ''),
+        'ticketDateTime', IFNULL((SELECT k.date_time FROM document_ticket k WHERE k.device = documents.device
+          AND k.fn = documents.fn AND k.number = documents.number), 0),
+        'ticketSign', IFNULL((SELECT k.sign FROM document_ticket k WHERE k.device = documents.device
+          AND k.fn = documents.fn AND k.number = documents.number), '')))
       FROM documents WHERE device = devices.name AND fn = json_extract(devices.state, '$.fnSerialNumber')),
     '$.fiscal.lines', (SELECT json_group_array(json(line)) FROM receipt_lines WHERE device = devices.name))
   FROM devices;
 INSERT OR IGNORE INTO meta(key, value) VALUES('fnSequence', 0), ('driverParams', '{}');
 )SQL";
+
+// The ticket of the document row of a query on `documents`: its date and time
+// (0 when none) and its sign as hexadecimal text ('' when none).
+#define VELMOR_TICKET_COLUMNS                                                                                       \
+  "IFNULL((SELECT k.date_time FROM document_ticket k WHERE k.device = documents.device AND k.fn = documents.fn " \
+  "AND k.number = documents.number), 0), IFNULL((SELECT k.sign FROM document_ticket k WHERE k.device = "        \
+  "documents.device AND k.fn = documents.fn AND k.number = documents.number), '')"
 
 std::string Utf8(const std::u16string& s) { return velmor::ToUtf8(s); }
 std::u16string U16(const std::string& s) { return velmor::FromUtf8(s); }
@@ -89,11 +104,18 @@ FiscalDoc DocFrom(const Stmt& q, int first) {
   d.registration = static_cast<int>(q.Int(first + 9));
   d.unconfirmed = static_cast<int>(q.Int(first + 10));
   d.firstUnconfirmed = q.Real(first + 11);
-  // Stored tags that do not read back are left out; the document stays.
+  // Stored tags (or a ticket) that do not read back are left out; the
+  // document stays.
   try {
     d.tlv = TlvFromHex(q.Text(first + 12));
   } catch (const BadValue&) {
     d.tlv.clear();
+  }
+  try {
+    d.ticketSign = BytesFromHex(q.Text(first + 14), kOfdSignSize, "ticketSign");
+    d.ticketDateTime = d.ticketSign.empty() ? 0 : q.Real(first + 13);
+  } catch (const BadValue&) {
+    d.ticketSign.clear();
   }
   return d;
 }
@@ -565,8 +587,8 @@ void World::LoadArchive(Device& d) {
   d.fiscal.docs = DocArchive{};
   Stmt& q = sql_->Q(
       "SELECT number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, receipt_number, "
-      "registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, '') FROM documents "
-      "LEFT JOIN document_tlv x USING(device, fn, number) WHERE device = ? AND fn = ? ORDER BY number");
+      "registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, ''), " VELMOR_TICKET_COLUMNS
+      " FROM documents LEFT JOIN document_tlv x USING(device, fn, number) WHERE device = ? AND fn = ? ORDER BY number");
   q.Bind(1, d.name).Bind(2, Utf8(d.fnSerial));
   while (q.Step() == SQLITE_ROW) d.fiscal.docs.push_back(DocFrom(q, 0));
   q.Reset();
@@ -577,7 +599,8 @@ std::vector<FiscalDoc> World::StoredDocuments(const std::u16string& fnSerial) {
   if (memoryOnly_ || !sql_) return docs;
   Stmt& q = sql_->Q(
       "SELECT number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, receipt_number, "
-      "registration, unconfirmed, first_unconfirmed FROM documents WHERE fn = ? ORDER BY number");
+      "registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, ''), " VELMOR_TICKET_COLUMNS
+      " FROM documents LEFT JOIN document_tlv x USING(device, fn, number) WHERE fn = ? ORDER BY number");
   q.Bind(1, Utf8(fnSerial));
   while (q.Step() == SQLITE_ROW) docs.push_back(DocFrom(q, 0));
   q.Reset();
@@ -722,8 +745,8 @@ void World::Refresh() {
   }
   Stmt& docs = sql_->Q(
       "SELECT device, fn, number, type, date_time, fiscal_sign, ofd_ticket, session, operation, total, "
-      "receipt_number, registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, '') FROM documents "
-      "LEFT JOIN document_tlv x USING(device, fn, number) WHERE version > ?");
+      "receipt_number, registration, unconfirmed, first_unconfirmed, IFNULL(x.tlv, ''), " VELMOR_TICKET_COLUMNS
+      " FROM documents LEFT JOIN document_tlv x USING(device, fn, number) WHERE version > ?");
   docs.Bind(1, seen_);
   while (docs.Step() == SQLITE_ROW) {
     const std::string name = docs.Text(0);
@@ -836,9 +859,14 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
     if (newArchive) {
       from = 0;
       if (!sql_->Q("DELETE FROM documents WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run() ||
-          !sql_->Q("DELETE FROM document_tlv WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run())
+          !sql_->Q("DELETE FROM document_tlv WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run() ||
+          !sql_->Q("DELETE FROM document_ticket WHERE device = ? AND fn = ?").Bind(1, d.name).Bind(2, fn).Run())
         return fail();
     }
+    auto putTicket = [&](const FiscalDoc& x) {
+      Stmt& k = sql_->Q("INSERT OR REPLACE INTO document_ticket(device, fn, number, date_time, sign) VALUES(?, ?, ?, ?, ?)");
+      return k.Bind(1, d.name).Bind(2, fn).Bind(3, int64_t{x.number}).Bind(4, x.ticketDateTime).Bind(5, TlvToHex(x.ticketSign)).Run();
+    };
     Stmt& ins = sql_->Q(
         "INSERT OR REPLACE INTO documents(device, fn, number, type, date_time, fiscal_sign, ofd_ticket, session, "
         "operation, total, receipt_number, registration, unconfirmed, first_unconfirmed, version, added) "
@@ -850,14 +878,18 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
       ins.Bind(9, int64_t{x.operationType}).Bind(10, x.total).Bind(11, int64_t{x.receiptNumber});
       ins.Bind(12, int64_t{x.registration}).Bind(13, int64_t{x.unconfirmed}).Bind(14, x.firstUnconfirmed);
       if (!ins.Bind(15, version).Bind(16, version).Run()) return fail();
+      if (!x.ticketSign.empty() && !putTicket(x)) return fail();
       if (x.tlv.empty()) continue;
       Stmt& tlv = sql_->Q("INSERT OR REPLACE INTO document_tlv(device, fn, number, tlv) VALUES(?, ?, ?, ?)");
       if (!tlv.Bind(1, d.name).Bind(2, fn).Bind(3, int64_t{x.number}).Bind(4, TlvToHex(x.tlv)).Run()) return fail();
     }
     if (!newArchive) {
       Stmt& t = sql_->Q("UPDATE documents SET ofd_ticket = 1, version = ? WHERE device = ? AND fn = ? AND number = ?");
-      for (int number : ticketed)
+      for (int number : ticketed) {
         if (!t.Bind(1, version).Bind(2, d.name).Bind(3, fn).Bind(4, int64_t{number}).Run()) return fail();
+        const FiscalDoc* x = d.fiscal.docs.Find(number);
+        if (x && !x->ticketSign.empty() && !putTicket(*x)) return fail();
+      }
     }
   }
   wroteDevice_ = true;

@@ -501,7 +501,7 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
       else
         reject(key);
     } else if (key == "extraDevices" || key == "detached" || key == "tallixPaymentFails" ||
-               key == "fiscalMemoryDevice") {
+               key == "fiscalMemoryDevice" || key == "ofdUnreachable") {
       if (v.is_boolean() || IntIn(v, 0, 1))
         out[key] = v;
       else

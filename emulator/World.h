@@ -83,6 +83,9 @@ struct Device {
   std::string hardwareId;    // of the serial port, as the system would report it
   int64_t netRestartAt = 0;  // ms since the epoch: the network link last (re)started
   int64_t ofdSendFrom = 0;   // ms since the epoch: the OFD exchange runs since; 0 idle
+  // ms since the epoch of the last failed attempt while the OFD is
+  // unreachable; kept in memory only (a reload at worst logs one more).
+  int64_t ofdFailedAt = 0;
   // Service state (emulator/Service.cpp): in DFU mode until then (ms since
   // the epoch, 0 none), and the 100 Mbit Ethernet flag.
   int64_t dfuUntil = 0;

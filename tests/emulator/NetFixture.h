@@ -13,7 +13,8 @@ namespace emutest {
 
 inline constexpr const char* kNetSwitches[] = {
     "VELMOR_EMU_DHCP_DELAY_MS", "VELMOR_EMU_OFD_SEND_MS",  "VELMOR_EMU_OSU_STATUS",    "VELMOR_EMU_OSU_CODE",
-    "VELMOR_EMU_ANNOUNCE",      "VELMOR_EMU_ANNOUNCE_PORT", "VELMOR_EMU_ANNOUNCE_MS", "VELMOR_EMU_EXTRA_DEVICES"};
+    "VELMOR_EMU_ANNOUNCE",      "VELMOR_EMU_ANNOUNCE_PORT", "VELMOR_EMU_ANNOUNCE_MS", "VELMOR_EMU_EXTRA_DEVICES",
+    "VELMOR_EMU_OFD_UNREACHABLE"};
 
 class NetTest : public EmuTest {
  protected:
@@ -28,6 +29,8 @@ class NetTest : public EmuTest {
 
   static void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+ public:
+  // Table access through a driver, for the tests of other fixtures too.
   static int ReadInt(velmor::TVelmor& d, int table, int field, int row = 1) {
     d.set_TableNumber(table);
     d.set_RowNumber(row);

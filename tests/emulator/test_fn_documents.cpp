@@ -8,6 +8,7 @@
 #include <string>
 
 #include "FfdFixture.h"
+#include "NetFixture.h"
 
 namespace emutest {
 namespace {
@@ -162,6 +163,169 @@ TEST_F(FnDocuments, PrintingPutsTheRenderingOnTheTapeAndAnUnknownNumberIsRefused
     EXPECT_NE(Narrow(d->ResultCodeDescription()).find(std::to_string(n + 1)), std::string::npos);
   }
   EXPECT_EQ(TapeText().size(), before + printed.size()) << "nothing printed for a refusal";
+}
+
+// TLV sent as bytes joins the open document or the current item; bytes
+// that are not whole tags, or no place for them, are refused with a text.
+TEST_F(FnDocuments, SentTlvJoinsTheDocumentOrItemAndBadBytesAreRefused) {
+  auto send = [&](int (velmor::TVelmor::*op)(), const std::string& bytes) {
+    d->set_TLVData(velmor::Cp1251::ToUnicode(bytes));
+    return ((*d).*op)();
+  };
+  const std::string receiptTag = std::string("\xA8\x04\x02\x00", 4) + "AB";          // 1192 "AB"
+  const std::string itemTag = std::string("\xA7\x04\x03\x00", 4) + "\x8F\xE0\xA8";  // 1191 "При" in CP866
+  ASSERT_EQ(d->OpenSession(), 0);
+  EXPECT_EQ(send(&velmor::TVelmor::FNSendTLV, receiptTag), 2) << "no document open";
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("нет открытого документа"), std::string::npos);
+  ASSERT_EQ(Open(), 0);
+  EXPECT_EQ(send(&velmor::TVelmor::FNSendTLVOperation, itemTag), 2) << "no item yet";
+  ASSERT_EQ(Item(10000), 0);
+  struct Bad {
+    const char* what;
+    std::string bytes;
+  };
+  const Bad bad[] = {{"empty", ""},
+                     {"a header alone", std::string("\xB0\x04\x02", 3)},
+                     {"a length past the end", std::string("\xB0\x04\x05\x00", 4) + "AB"},
+                     {"a whole tag and a broken one", receiptTag + std::string("\xB0\x04", 2)}};
+  for (const Bad& b : bad)
+    for (auto op : {&velmor::TVelmor::FNSendTLV, &velmor::TVelmor::FNSendTLVOperation}) {
+      SCOPED_TRACE(b.what);
+      EXPECT_EQ(send(op, b.bytes), 9);
+      EXPECT_NE(Narrow(d->ResultCodeDescription()).find("TLVData"), std::string::npos)
+          << Narrow(d->ResultCodeDescription());
+    }
+  EXPECT_EQ(send(&velmor::TVelmor::FNSendTLV, receiptTag), 0) << Narrow(d->ResultCodeDescription());
+  EXPECT_EQ(send(&velmor::TVelmor::FNSendTLVOperation, itemTag), 0) << Narrow(d->ResultCodeDescription());
+  Pay(10000);
+  ASSERT_EQ(d->FNCloseCheckEx(), 0) << Narrow(d->ResultCodeDescription());
+  ASSERT_EQ(d->FNGetStatus(), 0);
+  const std::string text = AsString(d->DocumentNumber(), true);
+  EXPECT_NE(text.find("\r\n  (1191) дополнительный реквизит предмета расчета: При\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n(1192) дополнительный реквизит чека (БСО): AB\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(1192)"), text.rfind("(1192)")) << "the refused bytes were not kept";
+}
+
+// The OFD exchange of the storage's documents: the queue, the tickets and
+// the exchange log of table 20, by the pace and the unreachable switches.
+class FnOfd : public FnDocuments {
+ protected:
+  void SetUp() override {
+    FnDocuments::SetUp();
+    for (const char* v : kNetSwitches) ::unsetenv(v);
+  }
+  void TearDown() override {
+    for (const char* v : kNetSwitches) ::unsetenv(v);
+    FnDocuments::TearDown();
+  }
+  void SetOfdAddress() {
+    ASSERT_EQ(NetTest::WriteStr(*d, 19, 1, u"ofd.example.test"), 0);
+    ASSERT_EQ(NetTest::WriteInt(*d, 19, 2, 7790), 0);
+  }
+  int Unconfirmed() {
+    EXPECT_EQ(d->FNGetUnconfirmedDocCount(), 0);
+    return d->DocumentCount();
+  }
+  // Table 20's log, fields 8 to 17, each without its time stamp.
+  std::vector<std::string> Log() {
+    std::vector<std::string> out;
+    for (int f = 8; f <= 17; ++f) {
+      const std::string line = Narrow(NetTest::ReadStr(*d, 20, f));
+      const size_t blank = line.find(' ', line.find(' ') + 1);  // "dd.mm.yy hh:mm "
+      out.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
+    }
+    return out;
+  }
+  std::string Ticket(int number, int expected = 0) {
+    d->set_DocumentNumber(number);
+    EXPECT_EQ(d->FNGetOFDTicketByDocNumber(), expected) << Narrow(d->ResultCodeDescription());
+    return velmor::Cp1251::FromUnicode(d->FiscalSignOFD());
+  }
+};
+
+TEST_F(FnOfd, DeliveryGivesTicketsThatSurviveAReloadAndLogsInTable20) {
+  ::setenv("VELMOR_EMU_OFD_SEND_MS", "0", 1);
+  const int n = Sale();
+  EXPECT_EQ(Unconfirmed(), 3) << "registration, shift and receipt wait for the OFD";
+  d->set_DocumentNumber(n);
+  EXPECT_EQ(d->FNGetOFDTicketByDocNumber(), 8);
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("квитанции"), std::string::npos);
+  EXPECT_EQ(d->FNPrintOperatorConfirm(), 8);
+
+  SetOfdAddress();
+  EXPECT_EQ(Unconfirmed(), 0);
+  EXPECT_EQ(NetTest::ReadInt(*d, 20, 6), 0);
+  EXPECT_EQ(NetTest::ReadInt(*d, 20, 7), 0);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"ФД 1 передан в ОФД", "ФД 2 передан в ОФД", "ФД 3 передан в ОФД", "", "",
+                                             "", "", "", "", ""}));
+  d->set_DocumentNumber(n);
+  ASSERT_EQ(d->FNFindDocument(), 0);
+  EXPECT_TRUE(d->OFDTicketReceived());
+  const double made = d->Date() + d->Time();
+  const std::string sign = Ticket(n);
+  EXPECT_EQ(sign.size(), 18u);
+  EXPECT_EQ(d->DocumentNumber(), n);
+  EXPECT_GE(d->Date() + d->Time(), made - 1.0 / 86400);
+  const double when = d->Date() + d->Time();
+  EXPECT_NE(Ticket(n - 1), sign) << "each document has its own sign";
+
+  const size_t before = TapeText().size();
+  d->set_DocumentNumber(n);
+  ASSERT_EQ(d->FNPrintOperatorConfirm(), 0);
+  const std::string printed = TapeText().substr(before);
+  EXPECT_NE(printed.find("ПОДТВЕРЖДЕНИЕ ОПЕРАТОРА"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(velmor::BinUtils::StrToHex(sign).substr(0, 20)), std::string::npos) << printed;
+
+  // A new world reads the tickets back from the store.
+  d.reset();
+  d = Com1();
+  EXPECT_EQ(Ticket(n), sign);
+  EXPECT_DOUBLE_EQ(d->Date() + d->Time(), when);
+  EXPECT_EQ(Unconfirmed(), 0);
+}
+
+TEST_F(FnOfd, AnUnreachableOfdDeliversNothingAndLogsTheFailedAttempts) {
+  ::setenv("VELMOR_EMU_OFD_SEND_MS", "0", 1);
+  ::setenv("VELMOR_EMU_OFD_UNREACHABLE", "1", 1);
+  Sale();
+  SetOfdAddress();
+  EXPECT_EQ(Unconfirmed(), 3);
+  ASSERT_EQ(d->FNGetInfoExchangeStatus(), 0);
+  EXPECT_EQ(d->InfoExchangeStatus(), 2) << "a message waits, no transport";
+  EXPECT_EQ(NetTest::ReadInt(*d, 20, 6), 1);
+  EXPECT_EQ(NetTest::ReadInt(*d, 20, 7), 10);
+  EXPECT_EQ(Log()[0], "ФД 1: нет связи с ОФД");
+  EXPECT_EQ(Log()[1], "") << "one attempt a second";
+  Ticket(1, 8);
+
+  ::unsetenv("VELMOR_EMU_OFD_UNREACHABLE");
+  EXPECT_EQ(Unconfirmed(), 0);
+  EXPECT_EQ(NetTest::ReadInt(*d, 20, 6), 0);
+  EXPECT_EQ(NetTest::ReadInt(*d, 20, 7), 0);
+  // Eight more documents: the log keeps the newest ten, the newest last.
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(d->PrintReportWithCleaning(), 0) << Narrow(d->ResultCodeDescription());
+    ASSERT_EQ(d->OpenSession(), 0);
+  }
+  EXPECT_EQ(Unconfirmed(), 0);
+  const auto log = Log();
+  EXPECT_EQ(log.front(), "ФД 2 передан в ОФД");
+  EXPECT_EQ(log.back(), "ФД 11 передан в ОФД");
+}
+
+TEST_F(FnOfd, ThePaceSwitchDeliversOneDocumentAnInterval) {
+  ::setenv("VELMOR_EMU_OFD_SEND_MS", "300", 1);
+  Sale();
+  SetOfdAddress();
+  EXPECT_EQ(Unconfirmed(), 3);
+  ASSERT_EQ(d->FNGetInfoExchangeStatus(), 0);
+  EXPECT_EQ(d->InfoExchangeStatus(), 3) << "the exchange runs";
+  std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  EXPECT_EQ(Unconfirmed(), 2);
+  Ticket(1);
+  Ticket(2, 8);
+  EXPECT_EQ(Log()[0], "ФД 1 передан в ОФД");
+  EXPECT_EQ(Log()[1], "");
 }
 
 }  // namespace

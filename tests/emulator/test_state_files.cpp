@@ -48,7 +48,7 @@ std::vector<FileCase> Cases() {
                           {"fonts", {2}},           {"deviceInfo", {2}},
                           {"servicePassword", {}}, {"dfuSeconds", {}},       {"boardVersion", {0}},
                           {"fiscalMemoryDevice", {}},
-                          {"delayMs", {0, 2}}};
+                          {"delayMs", {0, 2}},       {"ofdUnreachable", {}}};
   for (const Key& k : switches)
     for (size_t i = 0; i < WrongValues().size(); ++i) {
       if (std::find(k.valid.begin(), k.valid.end(), static_cast<int>(i)) != k.valid.end()) continue;
