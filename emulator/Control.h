@@ -90,6 +90,9 @@ class Control {
   size_t tlvNext = 0;
   // The receipt database's walk over one shift (emulator/ReceiptDb.cpp).
   std::shared_ptr<void> dbCursor;
+  // The FN archive being collected (emulator/FnArchive.cpp); null until
+  // FNBeginReadArchive.
+  std::shared_ptr<void> fnArchive;
 
  private:
   static int Idx(P p) { return static_cast<int>(p); }

@@ -124,6 +124,18 @@ void AddTags(std::vector<u16string>& lines, std::string_view data, int depth, bo
   }
 }
 
+bool Holds(std::string_view data, int number, int depth) {
+  std::vector<std::string_view> parts;
+  if (depth > tlv::kMaxDepth || !tlv::Split(data, parts)) return false;
+  for (std::string_view part : parts) {
+    const int n = static_cast<unsigned char>(part[0]) | (static_cast<unsigned char>(part[1]) << 8);
+    if (n == number) return true;
+    const tlv::TagInfo* info = tlv::FindTag(n);
+    if (info && info->type == tlv::type::Stlv && Holds(part.substr(4), number, depth + 1)) return true;
+  }
+  return false;
+}
+
 bool Has(std::string_view tlv, int number) {
   std::vector<std::string_view> parts;
   if (!tlv::Split(tlv, parts)) return false;
@@ -188,6 +200,8 @@ std::vector<u16string> DocumentTextLines(const FiscalDoc& doc, const std::string
 u16string DocumentText(const FiscalDoc& doc, const std::string& tags, const u16string& fnSerial, bool showTagNumbers) {
   return JoinLines(DocumentTextLines(doc, tags, fnSerial, showTagNumbers));
 }
+
+bool TlvHolds(std::string_view tlv, int number) { return Holds(tlv, number, 1); }
 
 u16string JoinLines(const std::vector<u16string>& lines) {
   u16string out;

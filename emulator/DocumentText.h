@@ -67,6 +67,10 @@ std::vector<std::u16string> DocumentTextLines(const FiscalDoc& doc, const std::s
 std::u16string DocumentText(const FiscalDoc& doc, const std::string& tags, const std::u16string& fnSerial,
                             bool showTagNumbers);
 
+// True when a tag of that number is among the tags or within a composite of
+// theirs (down to tlv::kMaxDepth).
+bool TlvHolds(std::string_view tlv, int number);
+
 // Lines joined with CR LF.
 std::u16string JoinLines(const std::vector<std::u16string>& lines);
 

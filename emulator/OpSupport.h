@@ -124,6 +124,9 @@ inline void AddSecret(Ctx& x, const std::string& bytes) {
   x.secret.emplace_back(x.reqData.size(), bytes.size());
   x.reqData += bytes;
 }
+// FileName as an absolute path (UTF-8), or the code for a missing or
+// relative one (emulator/TableFiles.cpp).
+int FileNameOf(Ctx& x, std::string& name);
 // Zeroes the money and operation registers.
 void ZeroRegisters(Device& d);
 // GetFontMetrics' answer for the font of that number and metrics.

@@ -89,17 +89,6 @@ bool Number(std::u16string_view s, int64_t& value) {
   return true;
 }
 
-// An absolute file name, or the code for a missing or relative one.
-int FileNameOf(Ctx& x, std::string& name) {
-  const u16string& text = x.c.S(P::FileName);
-  name = velmor::ToUtf8(text);
-  if (name.empty() || name.front() != '/') {
-    x.extra = u"FileName: нужен полный путь к файлу";
-    return rc::BadParams;
-  }
-  return rc::Ok;
-}
-
 int ExportTables(Ctx& x) {
   std::string name;
   if (const int code = FileNameOf(x, name)) return code;
@@ -236,4 +225,15 @@ const OpRegistrar kTableFileOps{
 };
 
 }  // namespace
+
+int FileNameOf(Ctx& x, std::string& name) {
+  const u16string& text = x.c.S(P::FileName);
+  name = velmor::ToUtf8(text);
+  if (name.empty() || name.front() != '/') {
+    x.extra = u"FileName: нужен полный путь к файлу";
+    return rc::BadParams;
+  }
+  return rc::Ok;
+}
+
 }  // namespace velmor::emu

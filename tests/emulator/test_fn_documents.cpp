@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <tuple>
 
 #include "FfdFixture.h"
+#include "common/FileUtils.h"
 #include "NetFixture.h"
 
 namespace emutest {
@@ -204,6 +206,117 @@ TEST_F(FnDocuments, SentTlvJoinsTheDocumentOrItemAndBadBytesAreRefused) {
   EXPECT_NE(text.find("\r\n  (1191) дополнительный реквизит предмета расчета: При\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n(1192) дополнительный реквизит чека (БСО): AB\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("(1192)"), text.rfind("(1192)")) << "the refused bytes were not kept";
+}
+
+// The FN archive: documents collected by number and saved as a listing or
+// in the emulator's binary form, all or only the marking receipts.
+class FnArchiveTest : public FnDocuments {
+ protected:
+  // Documents 1 to 3 of Sale(), then receipt 4 whose item carries a product code.
+  void MakeDocuments() {
+    Sale();
+    ASSERT_EQ(Open(), 0);
+    ASSERT_EQ(Item(5000), 0);
+    d->set_TLVData(velmor::Cp1251::ToUnicode(std::string("\x8A\x04\x04\x00\x01\x02\x03\x04", 8)));  // 1162
+    ASSERT_EQ(d->FNSendTLVOperation(), 0) << Narrow(d->ResultCodeDescription());
+    Pay(5000);
+    ASSERT_EQ(d->FNCloseCheckEx(), 0);
+  }
+  void Collect(std::initializer_list<int> numbers) {
+    ASSERT_EQ(d->FNBeginReadArchive(), 0);
+    for (int n : numbers) {
+      d->set_DocumentNumber(n);
+      ASSERT_EQ(d->FNReadArchiveItem(), 0) << n << ": " << Narrow(d->ResultCodeDescription());
+    }
+  }
+  int Save(const fs::path& file, int type, bool markingOnly = false) {
+    d->set_FileName(velmor::FromUtf8(file.string()));
+    d->set_FNArchiveType(type);
+    d->set_MarkingOnly(markingOnly);
+    return d->FNSaveArchive();
+  }
+  static uint32_t U32(const std::string& b, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+    return v;
+  }
+  // (number, type, TLV) of each record of the binary form.
+  static std::vector<std::tuple<uint32_t, int, std::string>> Records(const std::string& b) {
+    std::vector<std::tuple<uint32_t, int, std::string>> out;
+    EXPECT_EQ(b.substr(0, 8), "VEMUFNA1");
+    size_t at = 12;
+    for (uint32_t i = 0; i < U32(b, 8) && at + 13 <= b.size(); ++i) {
+      const uint32_t length = U32(b, at + 9);
+      out.emplace_back(U32(b, at), static_cast<unsigned char>(b[at + 4]), b.substr(at + 13, length));
+      at += 13 + length;
+    }
+    EXPECT_EQ(at, b.size()) << "nothing after the last record";
+    return out;
+  }
+};
+
+TEST_F(FnArchiveTest, TheCollectedDocumentsAreSavedAsAListingOrInTheBinaryForm) {
+  MakeDocuments();
+  Collect({1, 2, 3, 4});
+  ASSERT_EQ(Save(Dir() / "arc.txt", 1), 0) << Narrow(d->ResultCodeDescription());
+  std::string expected;
+  for (int n = 1; n <= 4; ++n) expected += AsString(n, true) + "\r\n\r\n";
+  EXPECT_EQ(ReadFileBytes(Dir() / "arc.txt"), velmor::Cp1251::FromUnicode(velmor::FromUtf8(expected)))
+      << "Windows-1251, CR LF, the renderings with tag numbers";
+
+  ASSERT_EQ(Save(Dir() / "arc.crpt", 0), 0) << Narrow(d->ResultCodeDescription());
+  const auto records = Records(ReadFileBytes(Dir() / "arc.crpt"));
+  ASSERT_EQ(records.size(), 4u);
+  const int types[] = {1, 2, 3, 3};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(std::get<0>(records[i]), i + 1);
+    EXPECT_EQ(std::get<1>(records[i]), types[i]);
+    std::string tlv;
+    for (const auto& hex : ReadBack(*d, static_cast<int>(i + 1))) tlv += velmor::BinUtils::HexToStr(hex);
+    EXPECT_EQ(std::get<2>(records[i]), tlv) << "the tags as they read back";
+  }
+  d->set_DocumentNumber(3);
+  ASSERT_EQ(d->FNFindDocument(), 0);
+  const std::string bytes = ReadFileBytes(Dir() / "arc.crpt");
+  size_t third = 12;
+  for (int i = 0; i < 2; ++i) third += 13 + U32(bytes, third + 9);
+  EXPECT_EQ(U32(bytes, third + 5), static_cast<uint32_t>(std::llround((d->Date() + d->Time() - 25569.0) * 86400.0)));
+
+  ASSERT_EQ(Save(Dir() / "marking.crpt", 0, true), 0);
+  const auto marking = Records(ReadFileBytes(Dir() / "marking.crpt"));
+  ASSERT_EQ(marking.size(), 1u);
+  EXPECT_EQ(std::get<0>(marking[0]), 4u) << "only the receipt with a product code";
+}
+
+TEST_F(FnArchiveTest, RefusalsCarryTheirReasonAndLeaveNoFile) {
+  MakeDocuments();
+  d->set_DocumentNumber(1);
+  EXPECT_EQ(d->FNReadArchiveItem(), 2) << "no collection begun";
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("не начато"), std::string::npos);
+  EXPECT_EQ(Save(Dir() / "a.txt", 1), 8) << "nothing collected";
+  ASSERT_EQ(d->FNBeginReadArchive(), 0);
+  d->set_DocumentNumber(99);
+  EXPECT_EQ(d->FNReadArchiveItem(), 8);
+  EXPECT_EQ(Save(Dir() / "a.txt", 1), 8) << "an unknown number adds nothing";
+  Collect({1, 2});
+  EXPECT_EQ(Save(Dir() / "a.txt", 1, true), 8) << "no marking receipt among them";
+
+  const fs::path missing = Dir() / "no-such-folder" / "a.txt";
+  EXPECT_EQ(Save(missing, 1), -6);
+  const std::string text = Narrow(d->ResultCodeDescription());
+  EXPECT_NE(text.find(missing.string()), std::string::npos) << text;
+  EXPECT_NE(text.find(Narrow(velmor::SystemErrorText(ENOENT))), std::string::npos) << text;
+  EXPECT_EQ(Save(Dir() / "a.txt", 2), 9);
+  d->set_FileName(u"relative.txt");
+  d->set_FNArchiveType(1);
+  EXPECT_EQ(d->FNSaveArchive(), 51);
+  EXPECT_FALSE(fs::exists(Dir() / "a.txt"));
+  EXPECT_FALSE(fs::exists(missing.parent_path()));
+
+  // A new collection replaces the old one.
+  Collect({3});
+  ASSERT_EQ(Save(Dir() / "a.crpt", 0), 0);
+  EXPECT_EQ(Records(ReadFileBytes(Dir() / "a.crpt")).size(), 1u);
 }
 
 // The OFD exchange of the storage's documents: the queue, the tickets and
