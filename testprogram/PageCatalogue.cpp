@@ -41,16 +41,21 @@
 #include "testprogram/fmuTest.h"
 #include "testprogram/fmuTestEncoding.h"
 #include "testprogram/fmuWriteSerial.h"
+#include "testprogram/receipts/fmu2DBarcode.h"
 #include "testprogram/receipts/fmuCashControl.h"
 #include "testprogram/receipts/fmuCashCore.h"
 #include "testprogram/receipts/fmuCashDrawer.h"
 #include "testprogram/receipts/fmuCashTotalizer.h"
 #include "testprogram/receipts/fmuFont.h"
+#include "testprogram/receipts/fmuPDF417.h"
 #include "testprogram/receipts/fmuIBMPrinter.h"
 #include "testprogram/receipts/fmuPresenter.h"
+#include "testprogram/receipts/fmuPrintBarcode.h"
+#include "testprogram/receipts/fmuPrintBarcodePrinter.h"
 #include "testprogram/receipts/fmuPrintBuffer.h"
 #include "testprogram/receipts/fmuPrintHeader.h"
 #include "testprogram/receipts/fmuPrintImage.h"
+#include "testprogram/receipts/fmuPrintImage2.h"
 #include "testprogram/receipts/fmuPrintLine.h"
 #include "testprogram/receipts/fmuPrintOperations.h"
 #include "testprogram/receipts/fmuPrintServer.h"
@@ -113,12 +118,12 @@ const TCataloguePage kPages[] = {
     {6, "TfmPrintTest", u"Тесты", &CreatePage<TfmPrintTest>},
     {6, "TfmTestEncoding", u"Кодировки", &CreatePage<TfmTestEncoding>},
     {7, "TfmPrintImage", u"Изображение", &CreatePage<TfmPrintImage>},
-    {7, "TfmPrintImage2", u"Изображение из файла", nullptr},
-    {7, "TfmPrintBarcode", u"Штрихкод", nullptr},
-    {7, "TfmPrintBarcodePrinter", u"Штрихкод 2", nullptr},
+    {7, "TfmPrintImage2", u"Изображение из файла", &CreatePage<TfmPrintImage2>},
+    {7, "TfmPrintBarcode", u"Штрихкод", &CreatePage<TfmPrintBarcode>},
+    {7, "TfmPrintBarcodePrinter", u"Штрихкод 2", &CreatePage<TfmPrintBarcodePrinter>},
     {7, "TfmPrintLine", u"Линия", &CreatePage<TfmPrintLine>},
-    {7, "Tfm2DBarcode", u"2D штрихкод", nullptr},
-    {7, "TfmPDF417", u"PDF417", nullptr},
+    {7, "Tfm2DBarcode", u"2D штрихкод", &CreatePage<Tfm2DBarcode>},
+    {7, "TfmPDF417", u"PDF417", &CreatePage<TfmPDF417>},
     {8, "TfmTable", u"Таблицы", &CreatePage<TfmTable>},
     {8, "TfmTotalizers", u"Регистры", &CreatePage<TfmTotalizers>},
     {8, "TfmCashTotalizer", u"Денежные регистры", &CreatePage<TfmCashTotalizer>},
