@@ -1550,6 +1550,8 @@
     <message>
         <source>ИНН поставщика:</source>
         <translation>Supplier INN:</translation>
+    </message>
+    <message>
         <source>Тест</source>
         <translation>Test</translation>
     </message>
@@ -1924,6 +1926,8 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Шрифт</source>
         <translation>Font</translation>
+    </message>
+    <message>
         <source>КТ</source>
         <translation>Product code</translation>
     </message>
@@ -3438,6 +3442,308 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Коэф. гориз. масшт.:</source>
         <translation>Horizontal scale:</translation>
+    </message>
+    <message>
+        <source>Изображение из файла</source>
+        <translation>Image from file</translation>
+    </message>
+    <message>
+        <source>Файл:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Центрировать</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Прогресс</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Номер первой строки:</source>
+        <translation>First line number:</translation>
+    </message>
+    <message>
+        <source>Номер последней строки:</source>
+        <translation>Last line number:</translation>
+    </message>
+    <message>
+        <source>Загрузить из файла</source>
+        <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>Штрихкод</source>
+        <translation>Barcode</translation>
+    </message>
+    <message>
+        <source>Данные штрихкода:</source>
+        <translation>Barcode data:</translation>
+    </message>
+    <message>
+        <source>Тип штрихкода:</source>
+        <translation>Barcode type:</translation>
+    </message>
+    <message>
+        <source>0. Code128A (только линии)</source>
+        <translation>0. Code128A (lines only)</translation>
+    </message>
+    <message>
+        <source>1. Code128B (только линии)</source>
+        <translation>1. Code128B (lines only)</translation>
+    </message>
+    <message>
+        <source>2. Code128C (только линии)</source>
+        <translation>2. Code128C (lines only)</translation>
+    </message>
+    <message>
+        <source>3. QR Code (только графика)</source>
+        <translation>3. QR Code (graphics only)</translation>
+    </message>
+    <message>
+        <source>10. PDF417 (только графика)</source>
+        <translation>10. PDF417 (graphics only)</translation>
+    </message>
+    <message>
+        <source>11. AZTEC (только графика)</source>
+        <translation>11. AZTEC (graphics only)</translation>
+    </message>
+    <message>
+        <source>Ширина штриха, точек:</source>
+        <translation>Bar width, dots:</translation>
+    </message>
+    <message>
+        <source>Выравнивание:</source>
+        <translation>Alignment:</translation>
+    </message>
+    <message>
+        <source>По центру
+Влево
+Вправо</source>
+        <translation>Centre
+Left
+Right</translation>
+    </message>
+    <message>
+        <source>Печать текста:</source>
+        <translation>Print text:</translation>
+    </message>
+    <message>
+        <source>не печатать</source>
+        <translation>do not print</translation>
+    </message>
+    <message>
+        <source>под штрихкодом</source>
+        <translation>below the barcode</translation>
+    </message>
+    <message>
+        <source>над штрихкодом</source>
+        <translation>above the barcode</translation>
+    </message>
+    <message>
+        <source>под и над штрихкодом</source>
+        <translation>below and above the barcode</translation>
+    </message>
+    <message>
+        <source>Высота штрихкода, точек:</source>
+        <translation>Barcode height, dots:</translation>
+    </message>
+    <message>
+        <source>Номер первой линии:</source>
+        <translation>First line:</translation>
+    </message>
+    <message>
+        <source>Печатать максимальную ширину</source>
+        <translation>Print full width</translation>
+    </message>
+    <message>
+        <source>Выполнять отрезку</source>
+        <translation>Cut paper</translation>
+    </message>
+    <message>
+        <source>Печать штрихкода линией</source>
+        <translation>Print barcode as a line</translation>
+    </message>
+    <message>
+        <source>Печать штрихкода графикой</source>
+        <translation>Print barcode as graphics</translation>
+    </message>
+    <message>
+        <source>Печать штрихкода (EAN13)</source>
+        <translation>Print barcode (EAN13)</translation>
+    </message>
+    <message>
+        <source>Штрихкод 2</source>
+        <translation>Barcode 2</translation>
+    </message>
+    <message>
+        <source>Шрифт HRI</source>
+        <translation>HRI font</translation>
+    </message>
+    <message>
+        <source>Позиция HRI:</source>
+        <translation>HRI position:</translation>
+    </message>
+    <message>
+        <source>Печать штрихкода средствами принтера</source>
+        <translation>Print barcode by the printer</translation>
+    </message>
+    <message>
+        <source>Печатать все штрих-коды</source>
+        <translation>Print all barcodes</translation>
+    </message>
+    <message>
+        <source>2D штрихкод</source>
+        <translation>2D barcode</translation>
+    </message>
+    <message>
+        <source>ЕГАИС</source>
+        <translation>EGAIS</translation>
+    </message>
+    <message>
+        <source>Параметр %1:</source>
+        <translation>Parameter %1:</translation>
+    </message>
+    <message>
+        <source>Количество столбцов:</source>
+        <translation>Column count:</translation>
+    </message>
+    <message>
+        <source>Количество рядов:</source>
+        <translation>Row count:</translation>
+    </message>
+    <message>
+        <source>Ширина:</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>Высота:</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>Ур. коррекц. ошибок:</source>
+        <translation>Error correction level:</translation>
+    </message>
+    <message>
+        <source>Схема кодирования:</source>
+        <translation>Encoding scheme:</translation>
+    </message>
+    <message>
+        <source>Поворот:</source>
+        <translation>Rotation:</translation>
+    </message>
+    <message>
+        <source>Размер точки:</source>
+        <translation>Dot size:</translation>
+    </message>
+    <message>
+        <source>Размер символа:</source>
+        <translation>Symbol size:</translation>
+    </message>
+    <message>
+        <source>Не используется</source>
+        <translation>Not used</translation>
+    </message>
+    <message>
+        <source>Версия, 0=авто:</source>
+        <translation>Version, 0=auto:</translation>
+    </message>
+    <message>
+        <source>Маска, 0=авто:</source>
+        <translation>Mask, 0=auto:</translation>
+    </message>
+    <message>
+        <source>Размер точки, 3-8:</source>
+        <translation>Dot size, 3-8:</translation>
+    </message>
+    <message>
+        <source>Ур. коррекц. ошибок, 0-3:</source>
+        <translation>Error correction level, 0-3:</translation>
+    </message>
+    <message>
+        <source>по центру</source>
+        <translation>centre</translation>
+    </message>
+    <message>
+        <source>влево</source>
+        <translation>left</translation>
+    </message>
+    <message>
+        <source>вправо</source>
+        <translation>right</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Файл не открыт</source>
+        <translation>File not open</translation>
+    </message>
+    <message>
+        <source>Файл открыт, длина %d байт</source>
+        <translation>File open, length %d bytes</translation>
+    </message>
+    <message>
+        <source>Размер файла больше 16384 байт</source>
+        <translation>The file is larger than 16384 bytes</translation>
+    </message>
+    <message>
+        <source>Загрузить данные</source>
+        <translation>Load data</translation>
+    </message>
+    <message>
+        <source>Распечатать ШК</source>
+        <translation>Print barcode</translation>
+    </message>
+    <message>
+        <source>Длина данных:</source>
+        <translation>Data length:</translation>
+    </message>
+    <message>
+        <source>Начальный блок:</source>
+        <translation>Start block:</translation>
+    </message>
+    <message>
+        <source>Штрихкод:</source>
+        <translation>Barcode:</translation>
+    </message>
+    <message>
+        <source>Печать штрих-кода PDF417 на принтере</source>
+        <translation>Printing a PDF417 barcode on the printer</translation>
+    </message>
+    <message>
+        <source>Количество колонок, 0..30:</source>
+        <translation>Column count, 0..30:</translation>
+    </message>
+    <message>
+        <source>Количество рядов, 0, 3..90:</source>
+        <translation>Row count, 0, 3..90:</translation>
+    </message>
+    <message>
+        <source>Ширина модуля, 2..8:</source>
+        <translation>Module width, 2..8:</translation>
+    </message>
+    <message>
+        <source>Высота символа, 2..8:</source>
+        <translation>Symbol height, 2..8:</translation>
+    </message>
+    <message>
+        <source>Уровень коррекции ошибок:</source>
+        <translation>Error correction level:</translation>
+    </message>
+    <message>
+        <source>Напечатать</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Выполнить отрезку</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
         <source>Расширенное</source>
         <translation>Extended</translation>
     </message>

@@ -87,7 +87,7 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* parent) : TPage(parent) {
   chbCutPaper = NewCheck(this, "chbCutPaper", u"Выполнять отрезку", true);
   for (QCheckBox* b : {chbLineSwapBytes, chbPrintMaxWidth, chbCutPaper}) layout->addWidget(b);
 
-  auto* buttons = new QHBoxLayout;
+  auto* buttons = new QGridLayout;
   layout->addLayout(buttons);
   btnPrintBarcodeLine = NewButton(this, "btnPrintBarcodeLine", Res(u"Печать штрихкода линией"),
                                   &TfmPrintBarcode::btnPrintBarcodeLineClick);
@@ -95,8 +95,10 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* parent) : TPage(parent) {
                                    &TfmPrintBarcode::btnPrintBarcodeGraphClick);
   btnPrintBarcode =
       NewButton(this, "btnPrintBarcode", Res(u"Печать штрихкода (EAN13)"), &TfmPrintBarcode::btnPrintBarcodeClick);
-  for (QPushButton* b : {btnPrintBarcodeLine, btnPrintBarcodeGraph, btnPrintBarcode}) buttons->addWidget(b);
-  buttons->addStretch(1);
+  buttons->addWidget(btnPrintBarcodeLine, 0, 0);
+  buttons->addWidget(btnPrintBarcodeGraph, 0, 1);
+  buttons->addWidget(btnPrintBarcode, 1, 0);
+  buttons->setColumnStretch(2, 1);
   layout->addStretch(1);
 }
 
