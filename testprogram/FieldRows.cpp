@@ -11,6 +11,14 @@ QLineEdit* NewFieldEdit(QWidget* Page, const char* Name, bool ReadOnly, const QS
   return e;
 }
 
+QSpinBox* NewSpinEdit(QWidget* Page, const char* Name, int Low, int High, int Value) {
+  auto* s = new QSpinBox(Page);
+  s->setObjectName(Name);
+  s->setRange(Low, High);
+  s->setValue(Value);
+  return s;
+}
+
 void AddFieldRow(QGridLayout* Grid, int Row, const QString& Label, QWidget* Field) {
   auto* label = new QLabel(Label, Field->parentWidget());
   label->setBuddy(Field);

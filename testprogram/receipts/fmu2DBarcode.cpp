@@ -1,9 +1,11 @@
 #include "testprogram/receipts/fmu2DBarcode.h"
 
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untBarcodePrint.h"
+#include "testprogram/receipts/untPrintTargets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,14 +42,6 @@ constexpr TBarcodeKind kKinds[] = {
 
 constexpr int kParameterDefaults[5] = {0, 0, 6, 0, 2};
 
-QSpinBox* NewSpin(QWidget* parent, const QString& name, int low, int high, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(low, high);
-  s->setValue(value);
-  return s;
-}
-
 }  // namespace
 
 Tfm2DBarcode::Tfm2DBarcode(QWidget* parent) : TPage(parent) {
@@ -67,7 +61,8 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* parent) : TPage(parent) {
   for (int i = 0; i < 5; ++i) {
     lblBarcodeParameter[i] = new QLabel(Res(u"Параметр %1:").arg(i + 1), this);
     lblBarcodeParameter[i]->setObjectName(QString("lblBarcodeParameter%1").arg(i + 1));
-    seBarcodeParameter[i] = NewSpin(this, QString("seBarcodeParameter%1").arg(i + 1), 0, 255, kParameterDefaults[i]);
+    seBarcodeParameter[i] = NewSpinEdit(this, nullptr, 0, 255, kParameterDefaults[i]);
+    seBarcodeParameter[i]->setObjectName(QString("seBarcodeParameter%1").arg(i + 1));
     grid->addWidget(lblBarcodeParameter[i], i + 1, 0);
     grid->addWidget(seBarcodeParameter[i], i + 1, 1);
   }
@@ -78,10 +73,8 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* parent) : TPage(parent) {
   grid->addWidget(new QLabel(Res(u"Выравнивание:"), this), 6, 0);
   grid->addWidget(cbBarcodeAlignment, 6, 1);
   grid->setColumnStretch(2, 1);
-  chkDelayedPrint = new QCheckBox(Res(u"Отложенная печать"), this);
-  chkDelayedPrint->setObjectName("chkDelayedPrint");
-  chbCutPaper = new QCheckBox(Res(u"Выполнять отрезку"), this);
-  chbCutPaper->setObjectName("chbCutPaper");
+  chkDelayedPrint = NewPrintFlag(this, "chkDelayedPrint", Res(u"Отложенная печать"), false);
+  chbCutPaper = NewPrintFlag(this, "chbCutPaper", Res(u"Выполнять отрезку"), false);
   auto* boxes = new QHBoxLayout;
   layout->addLayout(boxes);
   boxes->addWidget(chkDelayedPrint);
@@ -101,8 +94,8 @@ Tfm2DBarcode::Tfm2DBarcode(QWidget* parent) : TPage(parent) {
   btnPrint2DBarcode = NewButton(this, "btnPrint2DBarcode", Res(u"Распечатать ШК"), &Tfm2DBarcode::btnPrint2DBarcodeClick);
   fileGrid->addWidget(edtStatus, 0, 0, 1, 3);
   fileGrid->addWidget(btnOpenFile, 0, 3);
-  seBarcodeDataLength = NewSpin(fileGroup, "seBarcodeDataLength", 0, 65535, 0);
-  seStartBlockNumber = NewSpin(fileGroup, "seStartBlockNumber", 0, 255, 0);
+  seBarcodeDataLength = NewSpinEdit(fileGroup, "seBarcodeDataLength", 0, 65535, 0);
+  seStartBlockNumber = NewSpinEdit(fileGroup, "seStartBlockNumber", 0, 255, 0);
   fileGrid->addWidget(new QLabel(Res(u"Длина данных:"), fileGroup), 1, 0);
   fileGrid->addWidget(seBarcodeDataLength, 1, 1);
   fileGrid->addWidget(btnLoadBlockData, 1, 3);

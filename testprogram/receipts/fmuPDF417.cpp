@@ -1,8 +1,10 @@
 #include "testprogram/receipts/fmuPDF417.h"
 
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untBarcodePrint.h"
+#include "testprogram/receipts/untPrintTargets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -28,13 +30,6 @@ QComboBox* NewSizeList(QWidget* parent, const char* name) {
   return box;
 }
 
-QSpinBox* NewSpin(QWidget* parent, const char* name) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(0, 255);
-  s->setValue(0);
-  return s;
-}
 
 }  // namespace
 
@@ -56,23 +51,20 @@ TfmPDF417::TfmPDF417(QWidget* parent) : TPage(parent) {
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   int row = 0;
-  auto field = [&](std::u16string_view caption, QWidget* w) {
-    grid->addWidget(new QLabel(Res(caption), this), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
+  auto field = [&](std::u16string_view caption, QWidget* w) { AddFieldRow(grid, row++, Res(caption), w); };
   cbColumnCount = new QComboBox(this);
   cbColumnCount->setObjectName("cbColumnCount");
   cbColumnCount->addItem(Res(u"0, autoselect"));
   for (int i = 1; i <= kMaxColumns; ++i) cbColumnCount->addItem(QString::number(i));
   cbColumnCount->setCurrentIndex(0);
   field(u"Количество колонок, 0..30:", cbColumnCount);
-  seRowCount = NewSpin(this, "seRowCount");
+  seRowCount = NewSpinEdit(this, "seRowCount", 0, 255, 0);
   field(u"Количество рядов, 0, 3..90:", seRowCount);
   cbModuleWidth = NewSizeList(this, "cbModuleWidth");
   field(u"Ширина модуля, 2..8:", cbModuleWidth);
   cbSymbolHeight = NewSizeList(this, "cbSymbolHeight");
   field(u"Высота символа, 2..8:", cbSymbolHeight);
-  seErrorCorrectionLevel = NewSpin(this, "seErrorCorrectionLevel");
+  seErrorCorrectionLevel = NewSpinEdit(this, "seErrorCorrectionLevel", 0, 255, 0);
   field(u"Уровень коррекции ошибок:", seErrorCorrectionLevel);
   cbBarcodeAlignment = new QComboBox(this);
   cbBarcodeAlignment->setObjectName("cbBarcodeAlignment");
@@ -80,9 +72,7 @@ TfmPDF417::TfmPDF417(QWidget* parent) : TPage(parent) {
   cbBarcodeAlignment->setCurrentIndex(0);
   field(u"Выравнивание:", cbBarcodeAlignment);
   grid->setColumnStretch(2, 1);
-  chbCutPaper = new QCheckBox(Res(u"Выполнять отрезку"), this);
-  chbCutPaper->setObjectName("chbCutPaper");
-  chbCutPaper->setChecked(true);
+  chbCutPaper = NewPrintFlag(this, "chbCutPaper", Res(u"Выполнять отрезку"), true);
   layout->addWidget(chbCutPaper);
 
   auto* buttons = new QHBoxLayout;

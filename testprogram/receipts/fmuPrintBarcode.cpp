@@ -1,17 +1,15 @@
 #include "testprogram/receipts/fmuPrintBarcode.h"
 
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untBarcodePrint.h"
 #include "testprogram/receipts/untDotLine.h"
+#include "testprogram/receipts/untPrintTargets.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace velmor {
 
@@ -28,21 +26,6 @@ constexpr std::u16string_view kBarcodeTypes[] = {
     u"3. QR Code (только графика)", u"4. Code128 auto", u"5. Code39", u"6. Code93", u"7. ITF14", u"8. UPCA",
     u"9. UPCE", u"10. PDF417 (только графика)", u"11. AZTEC (только графика)", u"12. ITF 2 of 5 Interleaved"};
 
-QSpinBox* NewSpin(QWidget* parent, const char* name, int low, int high, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(low, high);
-  s->setValue(value);
-  return s;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, std::u16string_view caption, bool checked) {
-  auto* b = new QCheckBox(Res(caption), parent);
-  b->setObjectName(name);
-  b->setChecked(checked);
-  return b;
-}
-
 }  // namespace
 
 TfmPrintBarcode::TfmPrintBarcode(QWidget* parent) : TPage(parent) {
@@ -52,20 +35,14 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* parent) : TPage(parent) {
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   int row = 0;
-  auto field = [&](std::u16string_view caption, QWidget* w) {
-    grid->addWidget(new QLabel(Res(caption), this), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
-  edtBarcode = new QLineEdit(QStringLiteral("12345678901234567890"), this);
-  edtBarcode->setObjectName("edtBarcode");
-  edtBarcode->setMaxLength(4096);
+  auto field = [&](std::u16string_view caption, QWidget* w) { AddFieldRow(grid, row++, Res(caption), w); };
+  edtBarcode = BarcodePrint::NewBarcodeEdit(this);
   field(u"Данные штрихкода:", edtBarcode);
   cbBarcodeType = new QComboBox(this);
   cbBarcodeType->setObjectName("cbBarcodeType");
   for (std::u16string_view t : kBarcodeTypes) cbBarcodeType->addItem(Res(t));
   field(u"Тип штрихкода:", cbBarcodeType);
-  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-  seBarWidth = NewSpin(this, "seBarWidth", kMin, kMax, 2);
+  seBarWidth = NewSpinEdit(this, "seBarWidth", kNoLowerLimit, kNoUpperLimit, 2);
   field(u"Ширина штриха, точек:", seBarWidth);
   cbBarcodeAlignment = new QComboBox(this);
   cbBarcodeAlignment->setObjectName("cbBarcodeAlignment");
@@ -76,15 +53,15 @@ TfmPrintBarcode::TfmPrintBarcode(QWidget* parent) : TPage(parent) {
       {Res(u"не печатать"), Res(u"под штрихкодом"), Res(u"над штрихкодом"), Res(u"под и над штрихкодом")});
   cbPrintBarcodeText->setCurrentIndex(0);
   field(u"Печать текста:", cbPrintBarcodeText);
-  seLineNumber = NewSpin(this, "seLineNumber", 0, 1199, 100);
+  seLineNumber = NewSpinEdit(this, "seLineNumber", 0, 1199, 100);
   field(u"Высота штрихкода, точек:", seLineNumber);
-  seFirstLineNumber = NewSpin(this, "seFirstLineNumber", 0, 1199, 1);
+  seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", 0, 1199, 1);
   field(u"Номер первой линии:", seFirstLineNumber);
   grid->setColumnStretch(1, 1);
 
-  chbLineSwapBytes = NewCheck(this, "chbLineSwapBytes", u"Переворачивать байты", false);
-  chbPrintMaxWidth = NewCheck(this, "chbPrintMaxWidth", u"Печатать максимальную ширину", false);
-  chbCutPaper = NewCheck(this, "chbCutPaper", u"Выполнять отрезку", true);
+  chbLineSwapBytes = NewPrintFlag(this, "chbLineSwapBytes", Res(u"Переворачивать байты"), false);
+  chbPrintMaxWidth = NewPrintFlag(this, "chbPrintMaxWidth", Res(u"Печатать максимальную ширину"), false);
+  chbCutPaper = NewPrintFlag(this, "chbCutPaper", Res(u"Выполнять отрезку"), true);
   for (QCheckBox* b : {chbLineSwapBytes, chbPrintMaxWidth, chbCutPaper}) layout->addWidget(b);
 
   auto* buttons = new QGridLayout;
@@ -109,8 +86,11 @@ void TfmPrintBarcode::Initialize() {
   cbBarcodeType->setCurrentIndex(0);
 }
 
-void TfmPrintBarcode::SetBarcode() {
+void TfmPrintBarcode::SetBarcode(bool Graphics) {
   const auto d = Driver();
+  d->set_UseReceiptRibbon(true);
+  d->set_LineNumber(seLineNumber->value());
+  if (Graphics) d->set_FirstLineNumber(seFirstLineNumber->value());
   d->set_BarCode(U(edtBarcode->text()));
   d->set_BarcodeType(cbBarcodeType->currentIndex());
   d->set_BarWidth(seBarWidth->value());
@@ -142,10 +122,8 @@ void TfmPrintBarcode::CutPaper() {
 
 void TfmPrintBarcode::btnPrintBarcodeLineClick() {
   TButtonBracket bracket(*this);
+  SetBarcode(false);
   const auto d = Driver();
-  d->set_UseReceiptRibbon(true);
-  d->set_LineNumber(seLineNumber->value());
-  SetBarcode();
   d->set_LineSwapBytes(chbLineSwapBytes->isChecked());
   Check(d->PrintBarcodeLine());
   PrintMaxWidthLine();
@@ -154,12 +132,8 @@ void TfmPrintBarcode::btnPrintBarcodeLineClick() {
 
 void TfmPrintBarcode::btnPrintBarcodeGraphClick() {
   TButtonBracket bracket(*this);
-  const auto d = Driver();
-  d->set_UseReceiptRibbon(true);
-  d->set_LineNumber(seLineNumber->value());
-  d->set_FirstLineNumber(seFirstLineNumber->value());
-  SetBarcode();
-  Check(d->PrintBarcodeGraph());
+  SetBarcode(true);
+  Check(Driver()->PrintBarcodeGraph());
   PrintMaxWidthGraph();
   CutPaper();
 }

@@ -41,8 +41,9 @@ class TfmPrintBarcode : public TPage {
   void btnPrintBarcodeClick();
 
  private:
-  // The fields both rendered forms write first.
-  void SetBarcode();
+  // The fields both rendered forms write first; the first line only for
+  // graphics.
+  void SetBarcode(bool Graphics);
   void PrintMaxWidthLine();
   // Ten 80-byte black lines loaded into graphics memory and drawn.
   void PrintMaxWidthGraph();

@@ -1,16 +1,15 @@
 #include "testprogram/receipts/fmuPrintBarcodePrinter.h"
 
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untBarcodePrint.h"
+#include "testprogram/receipts/untPrintTargets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
-
-#include <limits>
 
 namespace velmor {
 
@@ -49,21 +48,6 @@ constexpr TBarcodeParams kSamples[] = {
 
 constexpr std::u16string_view kSeparator = u"-----------------------------------";
 
-QSpinBox* NewSpin(QWidget* parent, const char* name, int low, int high, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(low, high);
-  s->setValue(value);
-  return s;
-}
-
-QCheckBox* NewCheck(QWidget* parent, const char* name, std::u16string_view caption, bool checked) {
-  auto* b = new QCheckBox(Res(caption), parent);
-  b->setObjectName(name);
-  b->setChecked(checked);
-  return b;
-}
-
 }  // namespace
 
 std::span<const TPrinterBarcodeType> TfmPrintBarcodePrinter::BarcodeTypes() { return kBarcodeTypes; }
@@ -76,30 +60,24 @@ TfmPrintBarcodePrinter::TfmPrintBarcodePrinter(QWidget* parent) : TPage(parent) 
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   int row = 0;
-  auto field = [&](std::u16string_view caption, QWidget* w) {
-    grid->addWidget(new QLabel(Res(caption), this), row, 0);
-    grid->addWidget(w, row++, 1);
-  };
-  edtBarcode = new QLineEdit(QStringLiteral("12345678901234567890"), this);
-  edtBarcode->setObjectName("edtBarcode");
-  edtBarcode->setMaxLength(4096);
+  auto field = [&](std::u16string_view caption, QWidget* w) { AddFieldRow(grid, row++, Res(caption), w); };
+  edtBarcode = BarcodePrint::NewBarcodeEdit(this);
   field(u"Данные штрихкода:", edtBarcode);
   cbBarcodeType = new QComboBox(this);
   cbBarcodeType->setObjectName("cbBarcodeType");
   field(u"Тип штрихкода:", cbBarcodeType);
-  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-  seBarWidth = NewSpin(this, "seBarWidth", kMin, kMax, 2);
+  seBarWidth = NewSpinEdit(this, "seBarWidth", kNoLowerLimit, kNoUpperLimit, 2);
   field(u"Ширина штриха, точек:", seBarWidth);
-  seLineNumber = NewSpin(this, "seLineNumber", 0, 1199, 100);
+  seLineNumber = NewSpinEdit(this, "seLineNumber", 0, 1199, 100);
   field(u"Высота штрихкода, точек:", seLineNumber);
-  seFontType = NewSpin(this, "seFontType", kMin, kMax, 0);
+  seFontType = NewSpinEdit(this, "seFontType", kNoLowerLimit, kNoUpperLimit, 0);
   field(u"Шрифт HRI", seFontType);
-  seHRIPosition = NewSpin(this, "seHRIPosition", kMin, kMax, 0);
+  seHRIPosition = NewSpinEdit(this, "seHRIPosition", kNoLowerLimit, kNoUpperLimit, 0);
   field(u"Позиция HRI:", seHRIPosition);
   grid->setColumnStretch(1, 1);
 
-  chbCutPaper = NewCheck(this, "chbCutPaper", u"Выполнять отрезку", true);
-  chbPrintMaxWidth = NewCheck(this, "chbPrintMaxWidth", u"Печатать максимальную ширину", true);
+  chbCutPaper = NewPrintFlag(this, "chbCutPaper", Res(u"Выполнять отрезку"), true);
+  chbPrintMaxWidth = NewPrintFlag(this, "chbPrintMaxWidth", Res(u"Печатать максимальную ширину"), true);
   layout->addWidget(chbCutPaper);
   layout->addWidget(chbPrintMaxWidth);
 

@@ -2,6 +2,7 @@
 
 #include "common/qt/Dialogs.h"
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/LongRun.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untDotLine.h"
@@ -27,14 +28,6 @@ constexpr int kClassicRows = 200;
 // Bytes of a command besides its lines: the block load, the 512-dot load.
 constexpr int kBlockOverhead = 10;
 constexpr int kGraphics512Overhead = 12;
-
-QSpinBox* NewSpin(QWidget* parent, const char* name, int low, int high, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(low, high);
-  s->setValue(value);
-  return s;
-}
 
 [[noreturn]] void RefuseLineLength() { throw std::runtime_error(Res(u"Неверная длина линии").toStdString()); }
 
@@ -79,26 +72,21 @@ TfmPrintImage::TfmPrintImage(QWidget* parent) : TPage(parent) {
   cbGraphBufferType->addItems({Res(u"Буфер расшир. графики"), Res(u"Буфер графики 512")});
   cbGraphBufferType->setCurrentIndex(0);
   field(u"Графический буфер:", cbGraphBufferType);
-  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
-  seFirstLineNumber = NewSpin(this, "seFirstLineNumber", kMin, kMax, 1);
+  seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", kNoLowerLimit, kNoUpperLimit, 1);
   field(u"№ первой строки:", seFirstLineNumber);
-  seLastLineNumber = NewSpin(this, "seLastLineNumber", kMin, kMax, 200);
+  seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", kNoLowerLimit, kNoUpperLimit, 200);
   field(u"№ посл. строки:", seLastLineNumber);
-  edtVertScale = NewSpin(this, "edtVertScale", 1, 255, 1);
+  edtVertScale = NewSpinEdit(this, "edtVertScale", 1, 255, 1);
   field(u"Коэф. верт. масшт.:", edtVertScale);
-  edtHorizScale = NewSpin(this, "edtHorizScale", 1, 255, 1);
+  edtHorizScale = NewSpinEdit(this, "edtHorizScale", 1, 255, 1);
   field(u"Коэф. гориз. масшт.:", edtHorizScale);
-  chbUseReceiptRibbon = NewPrintFlag(this, "chbUseReceiptRibbon", Res(u"Чековая лента"), true);
-  chbUseJournalRibbon = NewPrintFlag(this, "chbUseJournalRibbon", Res(u"Контрольная лента"), true);
-  chbUseSlipDocument = NewPrintFlag(this, "chbUseSlipDocument", Res(u"ПД"), true);
-  chkUseSlipCheck = NewPrintFlag(this, "chkUseSlipCheck", Res(u"Слип-чек"), false);
-  chbDelayedPrint = NewPrintFlag(this, "chbDelayedPrint", Res(u"Отложенная печать"), false);
-  int n = 0;
-  for (QCheckBox* b : {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chkUseSlipCheck, chbDelayedPrint}) {
-    grid->addWidget(b, row + n / 2, n % 2);
-    ++n;
-  }
-  grid->setRowStretch(row + (n + 1) / 2, 1);
+  const TPictureTargets targets = AddPictureTargets(this, grid, row);
+  chbUseReceiptRibbon = targets.UseReceiptRibbon;
+  chbUseJournalRibbon = targets.UseJournalRibbon;
+  chbUseSlipDocument = targets.UseSlipDocument;
+  chkUseSlipCheck = targets.UseSlipCheck;
+  chbDelayedPrint = targets.DelayedPrint;
+  grid->setRowStretch(row + 3, 1);
 
   ProgressBar = new QProgressBar(this);
   ProgressBar->setObjectName("ProgressBar");
@@ -106,7 +94,7 @@ TfmPrintImage::TfmPrintImage(QWidget* parent) : TPage(parent) {
   layout->addWidget(ProgressBar);
   auto* buttons = new QGridLayout;
   layout->addLayout(buttons);
-  n = 0;
+  int n = 0;
   auto add = [&](const char* name, std::u16string_view caption, void (TfmPrintImage::*handler)()) {
     QPushButton* b = NewButton(this, name, Res(caption), handler);
     buttons->addWidget(b, n / 3, n % 3);
@@ -319,11 +307,7 @@ void TfmPrintImage::LoadGraphics512() {
 
 void TfmPrintImage::SetDrawFlags() {
   const auto d = Driver();
-  SetPrintFlags(*d, {{chbUseReceiptRibbon, &TVelmor::set_UseReceiptRibbon},
-                     {chbUseJournalRibbon, &TVelmor::set_UseJournalRibbon},
-                     {chbUseSlipDocument, &TVelmor::set_UseSlipDocument},
-                     {chbDelayedPrint, &TVelmor::set_DelayedPrint},
-                     {chkUseSlipCheck, &TVelmor::set_UseSlipCheck}});
+  SetPictureTargets(*d, {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chkUseSlipCheck, chbDelayedPrint});
   d->set_FirstLineNumber(seFirstLineNumber->value());
   d->set_LastLineNumber(seLastLineNumber->value());
 }

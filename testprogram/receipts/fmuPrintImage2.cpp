@@ -2,6 +2,7 @@
 
 #include "common/qt/Dialogs.h"
 #include "driver/untDriver.h"
+#include "testprogram/FieldRows.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/receipts/untPrintTargets.h"
 
@@ -14,21 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace velmor {
-
-namespace {
-
-QSpinBox* NewLineSpin(QWidget* parent, const char* name, int value) {
-  auto* s = new QSpinBox(parent);
-  s->setObjectName(name);
-  s->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-  s->setValue(value);
-  return s;
-}
-
-}  // namespace
 
 TfmPrintImage2::TfmPrintImage2(QWidget* parent) : TPage(parent) {
   setObjectName("fmPrintImage2");
@@ -66,23 +53,17 @@ TfmPrintImage2::TfmPrintImage2(QWidget* parent) : TPage(parent) {
   chbShowProgress = NewPrintFlag(this, "chbShowProgress", Res(u"Прогресс"), false);
   grid->addWidget(chbCenterImage, row, 0);
   grid->addWidget(chbShowProgress, row++, 1);
-  seFirstLineNumber = NewLineSpin(this, "seFirstLineNumber", 1);
-  grid->addWidget(new QLabel(Res(u"Номер первой строки:"), this), row, 0);
-  grid->addWidget(seFirstLineNumber, row++, 1);
-  seLastLineNumber = NewLineSpin(this, "seLastLineNumber", 200);
-  grid->addWidget(new QLabel(Res(u"Номер последней строки:"), this), row, 0);
-  grid->addWidget(seLastLineNumber, row++, 1);
-  chbUseReceiptRibbon = NewPrintFlag(this, "chbUseReceiptRibbon", Res(u"Чековая лента"), true);
-  chbUseJournalRibbon = NewPrintFlag(this, "chbUseJournalRibbon", Res(u"Контрольная лента"), true);
-  chbUseSlipDocument = NewPrintFlag(this, "chbUseSlipDocument", Res(u"ПД"), true);
-  chkUseSlipCheck = NewPrintFlag(this, "chkUseSlipCheck", Res(u"Слип-чек"), false);
-  chbDelayedPrint = NewPrintFlag(this, "chbDelayedPrint", Res(u"Отложенная печать"), false);
-  int n = 0;
-  for (QCheckBox* b : {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chkUseSlipCheck, chbDelayedPrint}) {
-    grid->addWidget(b, row + n / 2, n % 2);
-    ++n;
-  }
-  grid->setRowStretch(row + (n + 1) / 2, 1);
+  seFirstLineNumber = NewSpinEdit(this, "seFirstLineNumber", kNoLowerLimit, kNoUpperLimit, 1);
+  AddFieldRow(grid, row++, Res(u"Номер первой строки:"), seFirstLineNumber);
+  seLastLineNumber = NewSpinEdit(this, "seLastLineNumber", kNoLowerLimit, kNoUpperLimit, 200);
+  AddFieldRow(grid, row++, Res(u"Номер последней строки:"), seLastLineNumber);
+  const TPictureTargets targets = AddPictureTargets(this, grid, row);
+  chbUseReceiptRibbon = targets.UseReceiptRibbon;
+  chbUseJournalRibbon = targets.UseJournalRibbon;
+  chbUseSlipDocument = targets.UseSlipDocument;
+  chkUseSlipCheck = targets.UseSlipCheck;
+  chbDelayedPrint = targets.DelayedPrint;
+  grid->setRowStretch(row + 3, 1);
 
   auto* buttons = new QHBoxLayout;
   layout->addLayout(buttons);
@@ -125,11 +106,7 @@ void TfmPrintImage2::btnDrawClick() {
 void TfmPrintImage2::btnDrawExClick() {
   TButtonBracket bracket(*this);
   const auto d = Driver();
-  SetPrintFlags(*d, {{chbUseReceiptRibbon, &TVelmor::set_UseReceiptRibbon},
-                     {chbUseJournalRibbon, &TVelmor::set_UseJournalRibbon},
-                     {chbUseSlipDocument, &TVelmor::set_UseSlipDocument},
-                     {chbDelayedPrint, &TVelmor::set_DelayedPrint},
-                     {chkUseSlipCheck, &TVelmor::set_UseSlipCheck}});
+  SetPictureTargets(*d, {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chkUseSlipCheck, chbDelayedPrint});
   d->set_FirstLineNumber(seFirstLineNumber->value());
   d->set_LastLineNumber(seLastLineNumber->value());
   d->DrawEx();

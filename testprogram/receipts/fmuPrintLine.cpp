@@ -74,11 +74,7 @@ TfmPrintLine::TfmPrintLine(QWidget* parent) : TPage(parent) {
 void TfmPrintLine::btnPrintLineClick() {
   TButtonBracket bracket(*this);
   const auto d = Driver();
-  SetPrintFlags(*d, {{chbUseReceiptRibbon, &TVelmor::set_UseReceiptRibbon},
-                     {chbUseJournalRibbon, &TVelmor::set_UseJournalRibbon},
-                     {chbUseSlipDocument, &TVelmor::set_UseSlipDocument},
-                     {chbDelayedPrint, &TVelmor::set_DelayedPrint},
-                     {chkUseSlipCheck, &TVelmor::set_UseSlipCheck}});
+  SetPictureTargets(*d, {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chkUseSlipCheck, chbDelayedPrint});
   d->set_LineDataHex(U(edtLineData->text()));
   d->set_LineNumber(seLineNumber->value());
   d->set_LineSwapBytes(chbLineSwapBytes->isChecked());

@@ -54,6 +54,13 @@ void FeedAndCut(int PauseBeforeMs, int PauseAfterMs) {
   Pause(PauseAfterMs);
 }
 
+QLineEdit* NewBarcodeEdit(QWidget* Page) {
+  auto* edit = new QLineEdit(QStringLiteral("12345678901234567890"), Page);
+  edit->setObjectName("edtBarcode");
+  edit->setMaxLength(4096);
+  return edit;
+}
+
 std::u16string HexWithBlanks(std::u16string_view Data) {
   const std::string hex = untUtil::StrToHex(Cp1251::FromUnicode(Data), true);
   return std::u16string(hex.begin(), hex.end());

@@ -26,6 +26,10 @@ void PrintMaxWidthLine(int PauseAfterMs);
 // handler (TPage::Check).
 void FeedAndCut(int PauseBeforeMs, int PauseAfterMs);
 
+// The data edit of the one-dimensional pages: "edtBarcode", at most 4096
+// characters, a sample of 20 digits to start with.
+QLineEdit* NewBarcodeEdit(QWidget* Page);
+
 // The bytes of Data (one character a byte) as hexadecimal pairs, each
 // followed by a blank.
 std::u16string HexWithBlanks(std::u16string_view Data);

@@ -7,6 +7,7 @@
 #include "driver/VelmorLib_TLB.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QString>
 
 #include <initializer_list>
@@ -22,6 +23,23 @@ struct TPrintFlag {
 
 // Writes each flag, in the order given, true when its box is ticked.
 void SetPrintFlags(TVelmor& Driver, std::initializer_list<TPrintFlag> Flags);
+
+// The print targets of the picture and line pages.
+struct TPictureTargets {
+  QCheckBox* UseReceiptRibbon;
+  QCheckBox* UseJournalRibbon;
+  QCheckBox* UseSlipDocument;
+  QCheckBox* UseSlipCheck;
+  QCheckBox* DelayedPrint;
+};
+
+// "Чековая лента", "Контрольная лента" and "ПД" ticked, "Слип-чек" and
+// "Отложенная печать" not, in that order, two a row in Grid from Row on.
+TPictureTargets AddPictureTargets(QWidget* Page, QGridLayout* Grid, int Row);
+
+// Writes UseReceiptRibbon, UseJournalRibbon, UseSlipDocument, DelayedPrint
+// and UseSlipCheck, in that order.
+void SetPictureTargets(TVelmor& Driver, const TPictureTargets& Targets);
 
 // A print-target check box of a page.
 QCheckBox* NewPrintFlag(QWidget* Page, const char* Name, const QString& Caption, bool Checked);
