@@ -224,9 +224,40 @@ bool Itf14(std::string& s) { return WithCheckDigit(s, 13); }
 bool UpcA(std::string& s) { return WithCheckDigit(s, 11); }
 bool Ean13(std::string& s) { return WithCheckDigit(s, 12); }
 bool Ean8(std::string& s) { return WithCheckDigit(s, 7); }
-// Six digits of number system 0, or the number system (0, 1) and six digits
-// with or without the check digit, which the encoder checks.
+// A UPC-A number (11 digits, or 12 with its check digit) of number system 0
+// or 1 in UPC-E's zero-suppressed form, when it has one: the manufacturer's
+// five digits M and the product's five P give six digits by the four rules.
+bool CompressUpcA(std::string& s) {
+  std::string a = s;
+  if (!WithCheckDigit(a, 11) || (a[0] != '0' && a[0] != '1')) return false;
+  const std::string m = a.substr(1, 5), p = a.substr(6, 5);
+  std::string e;
+  if ((m.compare(2, 3, "000") == 0 || m.compare(2, 3, "100") == 0 || m.compare(2, 3, "200") == 0) &&
+      p.compare(0, 2, "00") == 0)
+    e = m.substr(0, 2) + p.substr(2) + m[2];
+  else if (m.compare(3, 2, "00") == 0 && p.compare(0, 3, "000") == 0)
+    e = m.substr(0, 3) + p.substr(3) + '3';
+  else if (m[4] == '0' && p.compare(0, 4, "0000") == 0)
+    e = m.substr(0, 4) + p[4] + '4';
+  else if (m[4] != '0' && p.compare(0, 4, "0000") == 0 && p[4] >= '5')
+    e = m + p[4];
+  else
+    return false;
+  s = a[0] + e + a[11];
+  return true;
+}
+
+// A right UPC-A number of number system 0 or 1 that has no UPC-E form.
+bool UpcAWithoutUpcE(const std::string& s) {
+  std::string a = s, e = s;
+  return WithCheckDigit(a, 11) && (a[0] == '0' || a[0] == '1') && !CompressUpcA(e);
+}
+
+// Six digits of number system 0, the number system (0, 1) and six digits
+// with or without the check digit, which the encoder checks, or a UPC-A
+// number that has a UPC-E form.
 bool UpcE(std::string& s) {
+  if (Digits(s, 11, 12)) return CompressUpcA(s);
   if (Digits(s, 6, 6)) s.insert(s.begin(), '0');
   return Digits(s, 7, 8) && (s[0] == '0' || s[0] == '1');
 }
@@ -387,12 +418,16 @@ int PrintBarcodeUsingPrinter(Ctx& x) {
                               [type](const PrinterType& p) { return p.code == type; });
   if (t == std::end(kPrinterTypes)) return Refuse(x, u"тип штрихкода");
   Code code;
-  if (!DataOf(x, code.data) || !t->check(code.data)) return Refuse(x, u"данные штрихкода");
+  if (!DataOf(x, code.data)) return Refuse(x, u"данные штрихкода");
+  // A UPC-A number with no UPC-E form the printer prints as a text line, as
+  // it does the codes it has no encoder for.
+  const bool asText = t->format == kVelmorUpcE && UpcAWithoutUpcE(code.data);
+  if (!asText && !t->check(code.data)) return Refuse(x, u"данные штрихкода");
   const int hri = x.c.I(P::HRIPosition);
   if (hri < 0 || hri > 3) return Refuse(x, u"позиция HRI");
   if (x.c.I(P::FontType) < 0) return Refuse(x, u"шрифт HRI");
   x.reqData = Le(type, 1) + code.data;
-  if (t->format < 0) return PrintLines(x, {u16string(t->name) + u": " + x.c.S(P::BarCode)});
+  if (t->format < 0 || asText) return PrintLines(x, {u16string(t->name) + u": " + x.c.S(P::BarCode)});
   code.format = t->format;
   code.module = x.c.I(P::BarWidth);
   code.height = x.c.I(P::LineNumber);

@@ -60,8 +60,8 @@ TEST_F(Barcodes, GraphicsAndPrinterBarcodesDecodeToTheirData) {
   printer->chbPrintMaxWidth->setChecked(false);
   // The rows whose type has a writer, and what the code holds for the sample
   // (EAN-13 with its check digit, EAN-8 too; the reader drops Codabar's start
-  // and stop characters). The UPC-E sample is 12 digits no UPC-E code can
-  // hold, which the register refuses.
+  // and stop characters). The UPC-E sample is a UPC-A number without a
+  // zero-suppressed form, which the register prints as a text line.
   const struct {
     int row;
     const char* decoded;
@@ -80,6 +80,21 @@ TEST_F(Barcodes, GraphicsAndPrinterBarcodesDecodeToTheirData) {
     ExpectSuccess();
     EXPECT_EQ(LastBarcode(), r.decoded);
   }
+  EXPECT_EQ(errors, QStringList());
+}
+
+TEST_F(Barcodes, EverySampleOfThePrinterPagePrints) {
+  TfmMain w;
+  auto* printer = w.findChild<TfmPrintBarcodePrinter*>();
+  ASSERT_NE(printer, nullptr);
+  printer->chbCutPaper->setChecked(false);
+  printer->chbPrintMaxWidth->setChecked(false);
+  Click(printer, "btnPrintAllBarcodes");
+  ExpectSuccess();
+  const std::string tape = Tape();
+  for (const char* line : {"UPC-E: 123456789012", "GS1 DataBar Limited: 1234567890123",
+                           "GS1 DataBar Expanded Stacked: 123456789012"})
+    EXPECT_NE(tape.find(line), std::string::npos) << line;
   EXPECT_EQ(errors, QStringList());
 }
 

@@ -241,8 +241,15 @@ TEST_F(BarcodeTest, PrinterBarcodesOfEveryType) {
     const char* result;  // decoded, or the tape's text line
   } cases[] = {
       {0, u"123456789012", 0, "UPC-A:123456789012"},
-      {1, u"123456789012", 0x33, nullptr},  // no UPC-E number
+      {1, u"123456789012", 0, "UPC-E: 123456789012"},  // no UPC-E form: a text line
+      {1, u"123456789013", 0x33, nullptr},             // a wrong check digit
+      {1, u"223456789011", 0x33, nullptr},             // number system 2
       {1, u"01234565", 0, "UPC-E:01234565"},
+      // UPC-A numbers with a UPC-E form, one per rule of the zero suppression
+      {1, u"01200000345", 0, "UPC-E:01234505"},
+      {1, u"04530000067", 0, "UPC-E:04536731"},
+      {1, u"06397000004", 0, "UPC-E:06397443"},
+      {1, u"011111000056", 0, "UPC-E:01111156"},
       {2, u"123456789012", 0, "EAN-13:1234567890128"},
       {2, u"1234567890127", 0x33, nullptr},
       {3, u"1234567", 0, "EAN-8:12345670"},
@@ -280,7 +287,7 @@ TEST_F(BarcodeTest, PrinterBarcodesOfEveryType) {
     if (c.code != 0) {
       EXPECT_EQ(PictureCount(), before);
       EXPECT_EQ(Tape(), tape);
-    } else if (c.type >= 11) {
+    } else if (c.type >= 11 || std::string_view(c.result).find(": ") != std::string_view::npos) {
       EXPECT_EQ(PictureCount(), before);
       EXPECT_EQ(Tape(), tape + c.result + "\r\n");
     } else {
