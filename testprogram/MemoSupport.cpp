@@ -91,4 +91,35 @@ void limitMemoInput(QPlainTextEdit* Memo, int MaxLength) {
   new TMemoLimit(Memo, MaxLength);
 }
 
+TMemoFeed::TMemoFeed(QPlainTextEdit* Memo, int IntervalMs) : FMemo(Memo), FInterval(std::max(0, IntervalMs)) {
+  FTimer.setSingleShot(true);
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { Flush(); });
+}
+
+TMemoFeed::~TMemoFeed() { Flush(); }
+
+void TMemoFeed::Append(const QString& Text) {
+  FPending << Text;
+  const qint64 since = FFlushed.isValid() ? FFlushed.elapsed() : FInterval;
+  if (since >= FInterval) {
+    Flush();
+  } else if (!FTimer.isActive()) {
+    FTimer.start(static_cast<int>(FInterval - since));
+  }
+}
+
+void TMemoFeed::Flush() {
+  FTimer.stop();
+  if (FPending.isEmpty()) return;
+  const QString text = FPending.join(u'\n');
+  FPending.clear();
+  FFlushed.start();
+  if (!FMemo) return;
+  QTextDocument* doc = FMemo->document();
+  QTextCursor end(doc);
+  end.movePosition(QTextCursor::End);
+  end.insertText(doc->isEmpty() ? text : u'\n' + text);
+}
+
 }  // namespace velmor
+

@@ -1,9 +1,13 @@
-// The plain-text memos of the pages: their lines as a user counts them, and
-// a limit on what a user may type or paste into one.
+// The plain-text memos of the pages: their lines as a user counts them, a
+// limit on what a user may type or paste into one, and the feed a long run
+// appends its lines through.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 namespace velmor {
 
@@ -17,5 +21,34 @@ QString memoText(const QPlainTextEdit& Memo);
 // paste is cut to what fits, as an edit with a maximum length does). Text the
 // program sets with setPlainText is kept whole, however long.
 void limitMemoInput(QPlainTextEdit* Memo, int MaxLength);
+
+// Appends the lines of a long run to a memo: the first text at once, the
+// later ones together at most every IntervalMs (a timer brings the last ones
+// in while the run lets the events through), and whatever is left when the
+// feed is flushed or ends. Each text becomes the memo's next paragraph, as
+// with appendPlainText, and the memo's view stays where it is.
+// One insertion of many lines lays out only the lines in view, where one
+// insertion per line lays out every line: the layout, not the driver, would
+// set a long run's pace.
+class TMemoFeed {
+ public:
+  static constexpr int kDefaultIntervalMs = 40;
+  explicit TMemoFeed(QPlainTextEdit* Memo, int IntervalMs = kDefaultIntervalMs);
+  ~TMemoFeed();
+  TMemoFeed(const TMemoFeed&) = delete;
+  TMemoFeed& operator=(const TMemoFeed&) = delete;
+
+  // Text may hold several lines (LF between them).
+  void Append(const QString& Text);
+  // Puts every pending text into the memo now.
+  void Flush();
+
+ private:
+  QPointer<QPlainTextEdit> FMemo;
+  int FInterval;
+  QStringList FPending;
+  QElapsedTimer FFlushed;
+  QTimer FTimer;
+};
 
 }  // namespace velmor

@@ -95,20 +95,21 @@ QString LongTimeFormat() {
 }  // namespace
 
 QString DateText(TDateTime Value) {
-  const auto dt = qt::FromTDateTime(Value);
-  return dt ? QLocale().toString(dt->date(), QLocale::ShortFormat) : QString();
+  const auto dt = qt::DateAndTimeOf(Value);
+  return dt ? QLocale().toString(dt->Date, QLocale::ShortFormat) : QString();
 }
 
 QString TimeText(TDateTime Value) {
-  const auto dt = qt::FromTDateTime(Value);
-  return dt ? QLocale().toString(dt->time(), LongTimeFormat()) : QString();
+  const auto dt = qt::DateAndTimeOf(Value);
+  return dt ? QLocale().toString(dt->Time, LongTimeFormat()) : QString();
 }
 
 QString DateTimeText(TDateTime Value) {
-  const auto dt = qt::FromTDateTime(Value);
+  const auto dt = qt::DateAndTimeOf(Value);
   if (!dt) return QString();
-  QString text = DateText(Value);
-  if (dt->time() != QTime(0, 0)) text += " " + TimeText(Value);
+  const QLocale locale;
+  QString text = locale.toString(dt->Date, QLocale::ShortFormat);
+  if (dt->Time != QTime(0, 0)) text += " " + locale.toString(dt->Time, LongTimeFormat());
   return text;
 }
 

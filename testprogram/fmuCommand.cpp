@@ -1,9 +1,9 @@
 #include "testprogram/fmuCommand.h"
 
 #include "testprogram/LongRun.h"
+#include "testprogram/MemoSupport.h"
 #include "testprogram/PageSupport.h"
 
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,8 +18,8 @@ namespace {
 constexpr int kCommandNotSupported = 55;
 // Never sent by the scan.
 constexpr int kSkippedCommand = 0x16;
-// How often the memo takes the lines found after the first, and is painted.
-constexpr qint64 kFlushIntervalMs = 100;
+// How often the memo takes the lines found after the first.
+constexpr int kFlushIntervalMs = 100;
 
 }  // namespace
 
@@ -85,23 +85,9 @@ void TfmCommand::btnSupportedCommandsClick() {
   TButtonBracket bracket(*this);
   LongRun run(this, FStopFlag);
   // The memo holds the first line found at once and the later ones every
-  // 100 ms, and is painted at most every 100 ms: painting it after every
-  // line would slow a scan down more than the commands themselves.
-  struct THeld {
-    QPlainTextEdit* Memo;
-    ~THeld() { Memo->setUpdatesEnabled(true); }
-  } held{memOut};
-  memOut->setUpdatesEnabled(false);
+  // 100 ms: a line at a time would slow a scan down more than the commands.
   memOut->setPlainText(Res(u"Неподдерживаемые команды"));
-  QElapsedTimer started, flushed;
-  started.start();
-  QStringList found;
-  auto flush = [&] {
-    if (found.isEmpty()) return;
-    memOut->appendPlainText(found.join(u'\n'));
-    found.clear();
-    flushed.start();
-  };
+  TMemoFeed found(memOut, kFlushIntervalMs);
   for (int command = 0; command <= 0xFF; ++command) {
     if (command == kSkippedCommand) continue;
     const auto d = Driver();
@@ -109,17 +95,12 @@ void TfmCommand::btnSupportedCommandsClick() {
     d->set_TransferBytes(U(Hex(static_cast<quint32>(command), 2)));
     const int result = d->ExchangeBytes();
     if (result < 0) {
-      found << "Error: " + Hex(static_cast<quint32>(result), 8);
+      found.Append("Error: " + Hex(static_cast<quint32>(result), 8));
       break;
     }
-    if (result == kCommandNotSupported) {
-      found << Hex(static_cast<quint32>(command), 2);
-      if (!flushed.isValid() || flushed.elapsed() >= kFlushIntervalMs) flush();
-    }
-    if (!memOut->updatesEnabled() && started.elapsed() >= kFlushIntervalMs) memOut->setUpdatesEnabled(true);
+    if (result == kCommandNotSupported) found.Append(Hex(static_cast<quint32>(command), 2));
     if (run.step()) break;
   }
-  flush();
 }
 
 void TfmCommand::TntBitBtn1Click() {

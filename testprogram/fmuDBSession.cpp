@@ -4,13 +4,11 @@
 #include "driver/untDriver.h"
 #include "testprogram/FieldRows.h"
 #include "testprogram/LongRun.h"
+#include "testprogram/MemoSupport.h"
 #include "testprogram/PageSupport.h"
 #include "testprogram/fiscalstorage/untFNReport.h"
 
-#include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace velmor {
@@ -75,38 +73,6 @@ struct TBlockTexts {
   QString Types[5] = {{}, DBDocTypeToStr(1), DBDocTypeToStr(2), DBDocTypeToStr(3), DBDocTypeToStr(4)};
 };
 
-// Lets the memo repaint at most every 40 ms while a walk appends to it, so
-// the appends, not the painting, set the walk's pace; the memo still shows
-// the progress.
-class TPaintThrottle {
- public:
-  explicit TPaintThrottle(QWidget* Memo) : FMemo(Memo) {
-    FMemo->setUpdatesEnabled(false);
-    FClock.start();
-  }
-  ~TPaintThrottle() { FMemo->setUpdatesEnabled(true); }
-  TPaintThrottle(const TPaintThrottle&) = delete;
-  TPaintThrottle& operator=(const TPaintThrottle&) = delete;
-
-  // Around the run's step: painting is let through when its time has come.
-  void BeforeStep() {
-    if (FClock.elapsed() < 40) return;
-    FMemo->setUpdatesEnabled(true);
-    FOpen = true;
-  }
-  void AfterStep() {
-    if (!FOpen) return;
-    FMemo->setUpdatesEnabled(false);
-    FOpen = false;
-    FClock.restart();
-  }
-
- private:
-  QWidget* FMemo;
-  QElapsedTimer FClock;
-  bool FOpen = false;
-};
-
 }  // namespace
 
 void TfmDBSession::WalkSession(bool Print) {
@@ -123,9 +89,7 @@ void TfmDBSession::WalkSession(bool Print) {
     if (d->DBQueryDocumentsInSession() != 0) return;
   }
   const TBlockTexts texts;
-  TPaintThrottle throttle(Memo);
-  QTextCursor end(Memo->document());  // appends without scrolling the memo each time
-  end.movePosition(QTextCursor::End);
+  TMemoFeed feed(Memo);
   int code = 0;
   for (;;) {
     // The window may have done anything meanwhile: the driver is asked for again.
@@ -136,19 +100,16 @@ void TfmDBSession::WalkSession(bool Print) {
         d->set_StringQuantity(2);
         d->FeedDocument();
       } else if (const int type = d->DBDocType(); type >= 1 && type <= 4) {
-        // One append per receipt, so the memo grows while the walk runs.
-        end.insertText((Memo->document()->isEmpty() ? QString() : QStringLiteral("\n")) +
-                       texts.Shift.arg(d->SessionNumber()).arg(d->DocumentNumber()) + u'\n' +
-                       DateTimeText(d->Date(), d->Time()) + texts.Receipt + texts.Types[type] + u'\n' + texts.Total +
-                       AmountText(d->Summ1()) + u'\n');
+        // The receipt's four lines in one append; the memo grows while the walk runs.
+        feed.Append(texts.Shift.arg(d->SessionNumber()).arg(d->DocumentNumber()) + u'\n' +
+                    DateTimeText(d->Date(), d->Time()) + texts.Receipt + texts.Types[type] + u'\n' + texts.Total +
+                    AmountText(d->Summ1()) + u'\n');
       }
       ++count;
     }
-    throttle.BeforeStep();
-    const bool stopped = run.step();
-    throttle.AfterStep();
-    if (code != 0 || stopped) break;
+    if (run.step() || code != 0) break;
   }
+  feed.Flush();
   const auto d = Driver();
   if (code == kEndOfDocuments) d->ClearResult();
   if (count == 0) {

@@ -190,6 +190,12 @@ TDateTime ToTDateTime(const QDateTime& Value) {
 }
 
 std::optional<QDateTime> FromTDateTime(TDateTime Value) {
+  const std::optional<TDateAndTime> Parts = DateAndTimeOf(Value);
+  if (!Parts) return std::nullopt;
+  return QDateTime(Parts->Date, Parts->Time);
+}
+
+std::optional<TDateAndTime> DateAndTimeOf(TDateTime Value) {
   // QDate holds far more than this; the bound keeps the casts defined.
   if (!std::isfinite(Value) || std::fabs(Value) > 1e9) return std::nullopt;
   double Whole = std::trunc(Value);
@@ -201,7 +207,7 @@ std::optional<QDateTime> FromTDateTime(TDateTime Value) {
   }
   const QDate Date = DayZero().addDays(Day);
   if (!Date.isValid()) return std::nullopt;
-  return QDateTime(Date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(Msecs)));
+  return TDateAndTime{Date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(Msecs))};
 }
 
 Currency GetSumm(const QString& Text, const QString& FieldName) {

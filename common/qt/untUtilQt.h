@@ -62,6 +62,14 @@ void SaveControlParams(const QString& Path, QWidget* Control, QSettings& Reg);
 // holds gives nothing.
 TDateTime ToTDateTime(const QDateTime& Value);
 std::optional<QDateTime> FromTDateTime(TDateTime Value);
+// The calendar day and the time of day of a TDateTime as they stand, for a
+// text of them: no time zone is looked up, which a QDateTime in local time
+// does each time it is made.
+struct TDateAndTime {
+  QDate Date;
+  QTime Time;
+};
+std::optional<TDateAndTime> DateAndTimeOf(TDateTime Value);
 
 // The input conversions with QString texts.
 Currency GetSumm(const QString& Text, const QString& FieldName);

@@ -270,7 +270,12 @@ TEST(DateTimeValue, DayCountSince30December1899) {
   for (const auto& Case : Cases) {
     EXPECT_DOUBLE_EQ(ToTDateTime(Case.Moment), Case.Days);
     EXPECT_EQ(FromTDateTime(Case.Days), Case.Moment);
+    const auto Parts = DateAndTimeOf(Case.Days);
+    ASSERT_TRUE(Parts);
+    EXPECT_EQ(Parts->Date, Case.Moment.date());
+    EXPECT_EQ(Parts->Time, Case.Moment.time());
   }
+  EXPECT_FALSE(DateAndTimeOf(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(FromTDateTime(std::numeric_limits<double>::quiet_NaN()));
   EXPECT_FALSE(FromTDateTime(std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(FromTDateTime(1e300));

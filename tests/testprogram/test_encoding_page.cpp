@@ -10,7 +10,11 @@
 
 #include <QFile>
 #include <QFontDialog>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTest>
+
+#include <memory>
 
 namespace velmor::test {
 namespace {
@@ -269,6 +273,50 @@ TEST(MemoHelpers, TheLimitCutsWhatTheUserAddsNotWhatTheProgramSets) {
   memo.moveCursor(QTextCursor::Start);
   QTest::keyClick(&memo, Qt::Key_Delete);
   EXPECT_EQ(memo.toPlainText().size(), 29) << "deleting still works";
+}
+
+TEST(MemoHelpers, TheFeedGivesTheTextsAppendPlainTextGivesAndTheViewStays) {
+  const QStringList texts = {"a", "b\nc", "", "d\n", "e"};
+  for (const QString start : {"", "x", "x\n"}) {
+    QPlainTextEdit plain, fed;
+    plain.setPlainText(start);
+    fed.setPlainText(start);
+    for (const QString& t : texts) plain.appendPlainText(t);
+    {
+      TMemoFeed feed(&fed, 60'000);
+      for (const QString& t : texts) feed.Append(t);
+    }
+    EXPECT_EQ(fed.toPlainText(), plain.toPlainText()) << start.toStdString();
+  }
+
+  QPlainTextEdit memo("head");
+  memo.resize(200, 100);
+  memo.show();
+  TMemoFeed feed(&memo, 60'000);
+  feed.Append("first");
+  EXPECT_EQ(memo.toPlainText(), "head\nfirst") << "the first text shows at once";
+  for (int i = 0; i < 200; ++i) feed.Append(QString::number(i));
+  EXPECT_EQ(memo.toPlainText(), "head\nfirst") << "the later ones wait for their time";
+  feed.Flush();
+  EXPECT_EQ(memoLines(memo).size(), 202);
+  EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+  EXPECT_EQ(memo.textCursor().position(), 0);
+}
+
+TEST(MemoHelpers, TheFeedBringsTheLastTextsInWhileTheEventsGoThrough) {
+  auto memo = std::make_unique<QPlainTextEdit>();
+  TMemoFeed feed(memo.get(), 20);
+  feed.Append("1");
+  feed.Append("2");
+  EXPECT_EQ(memoLines(*memo), QStringList{"1"});
+  QElapsedTimer clock;
+  clock.start();
+  while (memoLines(*memo).size() < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  EXPECT_EQ(memoLines(*memo), (QStringList{"1", "2"})) << "no further text is needed";
+  feed.Append("3");
+  memo.reset();
+  feed.Append("4");
+  feed.Flush();  // the memo is gone: nothing to do
 }
 
 }  // namespace
