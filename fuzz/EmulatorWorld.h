@@ -4,12 +4,18 @@
 // same register and stays fast.
 #pragma once
 
+#include "driver/VelmorLib_TLB.h"
+#include "fuzz/FuzzSupport.h"
+
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -55,6 +61,20 @@ class EmulatorWorld {
   }
 
   const std::filesystem::path& Dir() const { return dir_; }
+
+  // The default register afresh and Driver connected to it at COM1, 115200
+  // baud: the control Driver held is dropped first, then the state folder is
+  // emptied. Password, when given, is written before connecting.
+  void ConnectDefault(std::unique_ptr<velmor::TVelmor>& Driver, std::optional<int32_t> Password = std::nullopt) {
+    Driver.reset();
+    Clear();
+    Driver = std::make_unique<velmor::TVelmor>();
+    Driver->set_ConnectionType(0);
+    Driver->set_ComNumber(1);
+    Driver->set_BaudRate(6);
+    if (Password) Driver->set_Password(*Password);
+    Check(Driver->Connect() == 0, "the default register answers");
+  }
 
   // The tape's bytes from Offset on.
   std::string TapeFrom(uintmax_t Offset, const char* Name = "com1") const {

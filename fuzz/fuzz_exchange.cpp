@@ -50,11 +50,7 @@ std::optional<std::string> StrictHex(std::u16string_view Text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Driver = std::make_unique<velmor::TVelmor>();
-  Driver->set_ConnectionType(0);
-  Driver->set_ComNumber(1);
-  Driver->set_BaudRate(6);
-  fuzz::Check(Driver->Connect() == 0, "the default register answers");
+  World.ConnectDefault(Driver);
   return 0;
 }
 

@@ -20,14 +20,7 @@ std::unique_ptr<TVelmor> Driver;
 int Calls = 0;
 
 void Start() {
-  Driver.reset();
-  World.Clear();
-  Driver = std::make_unique<TVelmor>();
-  Driver->set_ConnectionType(0);
-  Driver->set_ComNumber(1);
-  Driver->set_BaudRate(6);
-  Driver->set_Password(1);
-  fuzz::Check(Driver->Connect() == 0, "the default register answers");
+  World.ConnectDefault(Driver, 1);
   Calls = 0;
 }
 

@@ -40,13 +40,7 @@ int32_t SaveTables(std::string& Tables) {
 }
 
 void Start() {
-  Driver.reset();
-  World.Clear();
-  Driver = std::make_unique<TVelmor>();
-  Driver->set_ConnectionType(0);
-  Driver->set_ComNumber(1);
-  Driver->set_BaudRate(6);
-  fuzz::Check(Driver->Connect() == 0, "the default register answers");
+  World.ConnectDefault(Driver);
   fuzz::Check(SaveTables(Initial) == 0, "the tables are saved");
   Saved = Initial;
 }
