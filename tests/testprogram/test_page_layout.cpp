@@ -4,6 +4,7 @@
 // 1366 x 768 screen leaves. The walk takes every page of the catalogue that
 // is built, so pages joining later are held to the same rules.
 #include "testprogram/PageCatalogue.h"
+#include "testprogram/fmuDump.h"
 #include "testprogram/fmuMain.h"
 #include "tests/testprogram/ProbantTesting.h"
 
@@ -20,6 +21,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QHeaderView>
+
+#include <string>
 
 namespace velmor::test {
 namespace {
@@ -46,13 +51,12 @@ class PageLayout : public ProbantTest {
         .arg(w->metaObject()->className(), w->objectName(), w->property("text").toString().left(40));
   }
 
-  // What the rules find wrong on the page shown, one line each.
-  static QStringList Faults(TPage* page, QScrollArea* sheet) {
+  // What the rules find wrong on the page (or dialog) shown with Width
+  // pixels for it, one line each.
+  static QStringList Faults(QWidget* page, int Width) {
     QStringList faults;
-    if (page->minimumSizeHint().width() > sheet->viewport()->width())
-      faults << QString("needs %1 pixels of width, has %2")
-                    .arg(page->minimumSizeHint().width())
-                    .arg(sheet->viewport()->width());
+    if (page->minimumSizeHint().width() > Width)
+      faults << QString("needs %1 pixels of width, has %2").arg(page->minimumSizeHint().width()).arg(Width);
     for (QWidget* c : page->findChildren<QWidget*>()) {
       if (!c->isVisibleTo(page)) continue;
       const bool captioned = qobject_cast<QPushButton*>(c) || qobject_cast<QLabel*>(c) ||
@@ -93,7 +97,8 @@ class PageLayout : public ProbantTest {
         TPage* page = section->SubPage(t);
         ASSERT_NE(page, nullptr);
         ++visited;
-        EXPECT_EQ(Faults(page, qobject_cast<QScrollArea*>(section->PageControl->widget(t))), QStringList())
+        EXPECT_EQ(Faults(page, qobject_cast<QScrollArea*>(section->PageControl->widget(t))->viewport()->width()),
+                  QStringList())
             << size << ": " << page->objectName().toStdString();
       }
       // The window never asks for more height than the laptop leaves.
@@ -105,6 +110,34 @@ class PageLayout : public ProbantTest {
     for (const TCataloguePage& p : CataloguePages()) built += p.Factory != nullptr;
     EXPECT_EQ(visited, built);
   }
+
+  // The memory dump viewer of the dump pages, opened over the window as they
+  // open it, with a dump of many rows: the same rules, the 16 bytes of a row
+  // without scrolling sideways and none of its texts cut, and the whole
+  // dialog on the screen.
+  void ViewDump(TfmMain& w, const char* size, const QRect& Available) {
+    bool shown = false;
+    dialogs.OnExec = [&](QDialog& d) {
+      shown = true;
+      d.show();
+      QCoreApplication::processEvents();
+      auto& viewer = dynamic_cast<TfmDump&>(d);
+      EXPECT_EQ(Faults(&viewer, viewer.width()), QStringList()) << size;
+      EXPECT_EQ(viewer.Grid->horizontalScrollBar()->maximum(), 0) << size << ": a row needs scrolling sideways";
+      const int frame = std::max(viewer.frameGeometry().height() - viewer.height(), kTitleBar);
+      EXPECT_LE(viewer.height() + frame, Available.height()) << size;
+      EXPECT_TRUE(Available.contains(viewer.geometry())) << size;
+      auto* grid = static_cast<QAbstractItemView*>(viewer.Grid);
+      for (int c = 0; c < viewer.Model()->columnCount(); ++c) {
+        const int needed = std::max(grid->sizeHintForColumn(c), viewer.Grid->horizontalHeader()->sectionSizeHint(c));
+        EXPECT_GE(viewer.Grid->columnWidth(c), needed) << size << ": column " << c << " cuts its texts";
+      }
+      return int(QDialog::Rejected);
+    };
+    ShowDumpDlg(&w, std::string(0x10000, '\x5A'), TDeviceRec{1, "FLASH"});
+    EXPECT_TRUE(shown) << size;
+    dialogs.OnExec = nullptr;
+  }
 };
 
 TEST_F(PageLayout, EveryPageFitsTheDesignSize) {
@@ -115,6 +148,7 @@ TEST_F(PageLayout, EveryPageFitsTheDesignSize) {
   ASSERT_EQ(w.width(), 745);
   Walk(w, "745 x 510", kLaptopHeight - kPanel);
   EXPECT_EQ(w.width(), 745) << "no page widens the window";
+  ViewDump(w, "745 x 510", QRect(0, 0, kLaptopWidth, kLaptopHeight - kPanel));
 }
 
 // The laptop screen in a child process of this program, on the offscreen
@@ -154,6 +188,7 @@ TEST_F(PageLayout, OnTheLaptopScreen) {
     w.show();
     QCoreApplication::processEvents();
     Walk(w, "745 x 510 on 1366 x 768", available.height());
+    ViewDump(w, "745 x 510 on 1366 x 768", available);
   }
   TfmMain w;
   w.showMaximized();
@@ -161,6 +196,7 @@ TEST_F(PageLayout, OnTheLaptopScreen) {
   ASSERT_GE(w.width(), kLaptopWidth - 20) << "maximized";
   ASSERT_GE(w.height(), 600) << "maximized";
   Walk(w, "1366 x 768", available.height());
+  ViewDump(w, "1366 x 768", available);
 }
 
 TEST_F(PageLayout, SectionListShowsEveryCaptionWhole) {
