@@ -1,5 +1,7 @@
 #include "testprogram/MemoSupport.h"
 
+#include "common/qt/HandlerGuard.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTextBlock>
@@ -93,7 +95,7 @@ void limitMemoInput(QPlainTextEdit* Memo, int MaxLength) {
 
 TMemoFeed::TMemoFeed(QPlainTextEdit* Memo, int IntervalMs) : FMemo(Memo), FInterval(std::max(0, IntervalMs)) {
   FTimer.setSingleShot(true);
-  QObject::connect(&FTimer, &QTimer::timeout, [this] { Flush(); });
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { qt::RunGuarded([this] { Flush(); }); });
 }
 
 TMemoFeed::~TMemoFeed() { Flush(); }
