@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -204,6 +205,13 @@ TEST_F(TaxAndReceiptDbPages, TheReceiptDatabasePagesFindAndWalkAShift) {
   d->set_DocumentNumber(sale);
   ASSERT_EQ(d->FNFindDocument(), 0);
   const QString sign = QString::fromStdU16String(d->FiscalSignAsString());
+  // The sale as the fiscal storage gives it as text.
+  d->set_RequestDocumentType(0);
+  d->set_ShowTagNumber(false);
+  ASSERT_EQ(d->FNGetDocumentAsString(), 0);
+  const QStringList text =
+      QString::fromStdU16String(d->StringForPrinting()).split(QRegularExpression("\r\n|\n|\r"));
+  ASSERT_TRUE(text.join('\n').contains("Кассовый чек")) << text.join('|').toStdString();
 
   db->edtDocumentNumber->setText(QString::number(sale));
   Click(db, "btnDBFindDocument");
@@ -211,10 +219,12 @@ TEST_F(TaxAndReceiptDbPages, TheReceiptDatabasePagesFindAndWalkAShift) {
   EXPECT_EQ(db->edtFiscalSign->text(), sign);
   EXPECT_EQ(db->edtSessionNumber->text(), "1");
   EXPECT_EQ(db->edtSumm->text(), "200");
-  EXPECT_TRUE(db->Memo->toPlainText().contains("Кассовый чек")) << db->Memo->toPlainText().toStdString();
+  EXPECT_EQ(db->Memo->toPlainText().split('\n'), text);
   const size_t tapeBefore = Tape().size();
   Click(db, "btnDBFindDocumentDBPrintDocument");
-  EXPECT_NE(Tape().find("Кассовый чек", tapeBefore), std::string::npos);
+  std::string reprint;
+  for (const QString& line : text) reprint += line.toStdString() + "\r\n";
+  EXPECT_EQ(Tape().substr(tapeBefore), reprint) << "the print is that text";
   db->edtDocumentNumber->setText("9999");
   Click(db, "btnDBFindDocument");
   EXPECT_FALSE(Result(w).startsWith("(0) "));
