@@ -95,23 +95,52 @@ void limitMemoInput(QPlainTextEdit* Memo, int MaxLength) {
 
 TMemoFeed::TMemoFeed(QPlainTextEdit* Memo, int IntervalMs) : FMemo(Memo), FInterval(std::max(0, IntervalMs)) {
   FTimer.setSingleShot(true);
-  QObject::connect(&FTimer, &QTimer::timeout, [this] { qt::RunGuarded([this] { Flush(); }); });
+  QObject::connect(&FTimer, &QTimer::timeout, [this] { qt::RunGuarded([this] { Tick(); }); });
+  FStarted.start();
+  if (FMemo && FMemo->updatesEnabled() && FInterval > 0) {
+    FMemo->setUpdatesEnabled(false);
+    FHeld = true;
+  }
+  Schedule();
 }
 
-TMemoFeed::~TMemoFeed() { Flush(); }
+TMemoFeed::~TMemoFeed() {
+  Flush();
+  Release();
+}
 
 void TMemoFeed::Append(const QString& Text) {
   FPending << Text;
-  const qint64 since = FFlushed.isValid() ? FFlushed.elapsed() : FInterval;
-  if (since >= FInterval) {
-    Flush();
-  } else if (!FTimer.isActive()) {
-    FTimer.start(static_cast<int>(FInterval - since));
+  Tick();
+}
+
+void TMemoFeed::Tick() {
+  if (FHeld && FStarted.elapsed() >= FInterval) Release();
+  if (!FPending.isEmpty() && (!FFlushed.isValid() || FFlushed.elapsed() >= FInterval)) Flush();
+  Schedule();
+}
+
+void TMemoFeed::Schedule() {
+  // What falls due first: the painting let through, or the pending texts put
+  // in. Neither moves earlier once set, so a running timer stays.
+  if (FTimer.isActive()) return;
+  qint64 wait = -1;
+  if (FHeld) wait = FInterval - FStarted.elapsed();
+  if (!FPending.isEmpty()) {
+    const qint64 flush = FFlushed.isValid() ? FInterval - FFlushed.elapsed() : 0;
+    wait = wait < 0 ? flush : std::min(wait, flush);
   }
+  if (!FHeld && FPending.isEmpty()) return;
+  FTimer.start(static_cast<int>(std::max<qint64>(0, wait)));
+}
+
+void TMemoFeed::Release() {
+  if (!FHeld) return;
+  FHeld = false;
+  if (FMemo) FMemo->setUpdatesEnabled(true);
 }
 
 void TMemoFeed::Flush() {
-  FTimer.stop();
   if (FPending.isEmpty()) return;
   const QString text = FPending.join(u'\n');
   FPending.clear();
@@ -124,4 +153,3 @@ void TMemoFeed::Flush() {
 }
 
 }  // namespace velmor
-

@@ -26,10 +26,12 @@ void limitMemoInput(QPlainTextEdit* Memo, int MaxLength);
 // later ones together at most every IntervalMs (a timer brings the last ones
 // in while the run lets the events through), and whatever is left when the
 // feed is flushed or ends. Each text becomes the memo's next paragraph, as
-// with appendPlainText, and the memo's view stays where it is.
+// with appendPlainText, and the memo's view stays where it is. The memo is
+// painted once IntervalMs have passed since the feed began, and from then on
+// as its texts come in.
 // One insertion of many lines lays out only the lines in view, where one
-// insertion per line lays out every line: the layout, not the driver, would
-// set a long run's pace.
+// insertion per line lays out every line: the layout and the painting, not
+// the driver, would set a long run's pace.
 class TMemoFeed {
  public:
   static constexpr int kDefaultIntervalMs = 40;
@@ -44,11 +46,16 @@ class TMemoFeed {
   void Flush();
 
  private:
+  void Tick();
+  void Schedule();
+  void Release();
+
   QPointer<QPlainTextEdit> FMemo;
   int FInterval;
   QStringList FPending;
-  QElapsedTimer FFlushed;
+  QElapsedTimer FStarted, FFlushed;
   QTimer FTimer;
+  bool FHeld = false;  // the memo's painting is held
 };
 
 }  // namespace velmor

@@ -303,15 +303,31 @@ TEST(MemoHelpers, TheFeedGivesTheTextsAppendPlainTextGivesAndTheViewStays) {
   EXPECT_EQ(memo.textCursor().position(), 0);
 }
 
-TEST(MemoHelpers, TheFeedBringsTheLastTextsInWhileTheEventsGoThrough) {
+TEST(MemoHelpers, TheFeedBringsTheLastTextsAndThePaintingInWhileTheEventsGoThrough) {
   auto memo = std::make_unique<QPlainTextEdit>();
+  memo->show();
+  {
+    TMemoFeed quiet(memo.get(), 20);
+    EXPECT_FALSE(memo->updatesEnabled()) << "not painted at first";
+    QElapsedTimer clock;
+    clock.start();
+    while (!memo->updatesEnabled() && clock.elapsed() < 5000)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_TRUE(memo->updatesEnabled()) << "painted after its time, with no text at all";
+  }
+  {
+    TMemoFeed ended(memo.get(), 60'000);
+  }
+  EXPECT_TRUE(memo->updatesEnabled()) << "painted when the feed ends";
+
   TMemoFeed feed(memo.get(), 20);
   feed.Append("1");
   feed.Append("2");
   EXPECT_EQ(memoLines(*memo), QStringList{"1"});
   QElapsedTimer clock;
   clock.start();
-  while (memoLines(*memo).size() < 2 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+  while (memoLines(*memo).size() < 2 && clock.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   EXPECT_EQ(memoLines(*memo), (QStringList{"1", "2"})) << "no further text is needed";
   feed.Append("3");
   memo.reset();
