@@ -451,6 +451,7 @@ const OpRegistrar kTagOps{
 }  // namespace
 
 int ffd::AttachItemTag(Ctx& x, FiscalTag t) { return AttachToItem(x, std::move(t)); }
+int ffd::ReadTagValues(Ctx& x, FiscalTag& t, const FiscalTag* open) { return ReadTag(x, t, open); }
 
 std::string ffd::DocumentTlv(const Device& d, const FiscalDoc& doc) {
   std::string out;

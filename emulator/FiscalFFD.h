@@ -65,6 +65,10 @@ bool Ffd12(const Device& d);
 // Adds the tag to the open receipt's current item (a code when there is
 // none, or when the item would grow past its length).
 int AttachItemTag(Ctx& x, FiscalTag t);
+// The tag of TagNumber, TagType and the value property of that type; a
+// type 8 tag is a copy of `open` when that carries its number. A code with
+// the reason in Ctx::extra when the values make no tag.
+int ReadTagValues(Ctx& x, FiscalTag& t, const FiscalTag* open);
 
 // The document's tags as FNReadFiscalDocumentTLV reads them back, one after
 // another (a registration's from its registration, then the stored ones).

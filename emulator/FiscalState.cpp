@@ -195,6 +195,7 @@ json FiscalToJson(const FiscalState& f, bool whole) {
   if (whole) {
     for (const auto& l : f.lastDocument) last.push_back(S8(l));
     j["lastDocument"] = std::move(last);
+    j["marking"] = MarkingToJson(f.marking);
   }
   return j;
 }
@@ -234,6 +235,7 @@ void FiscalFromJson(const json& j, FiscalState& f) {
     if (!l.is_string()) throw BadValue("lastDocument");
     f.lastDocument.push_back(velmor::FromUtf8(l.get<std::string>()));
   }
+  if (j.contains("marking")) f.marking = MarkingFromJson(j.at("marking"));
 }
 
 FiscalDoc FiscalDocFromJson(const json& d, size_t registrations) {

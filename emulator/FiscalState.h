@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "emulator/FiscalTlv.h"
+#include "emulator/MarkingState.h"
 
 namespace velmor::emu {
 
@@ -203,6 +204,8 @@ struct FiscalState {
   std::vector<std::u16string> lastDocument;  // lines of the last document printed
   // Z reports kept in the device's buffer, not printed yet.
   std::vector<std::vector<std::u16string>> zBuffer;
+  // Marking codes and their notifications (emulator/MarkingState.h).
+  MarkingState marking;
 };
 
 // Documents of the archive that the OFD has not acknowledged yet.

@@ -1,7 +1,8 @@
 // The world in the state folder's database, state.db: one row per register
 // (its changing state, tables and last printed document as JSON), its fiscal
 // documents and the lines of its open receipt as rows, the port locks with
-// their owner's process id, the Z reports kept in the device's buffer, the
+// their owner's process id, the Z reports kept in the device's buffer, its
+// marking state with the queue of notifications (a row of JSON), the
 // ware base (a row a ware; an empty one for a ware removed, so another
 // program sees it go), and a change counter that tells another program what
 // to read again. Every session is one transaction; a write touches only
@@ -55,6 +56,7 @@ CREATE TABLE IF NOT EXISTS receipt_lines(
   device TEXT NOT NULL, idx INTEGER NOT NULL, line TEXT NOT NULL, PRIMARY KEY(device, idx)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS port_locks(port TEXT PRIMARY KEY, pid INTEGER NOT NULL, control INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS device_zbuffer(name TEXT PRIMARY KEY, reports TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS device_marking(name TEXT PRIMARY KEY, marking TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS wares(
   device TEXT NOT NULL, code INTEGER NOT NULL, ware TEXT NOT NULL, version INTEGER NOT NULL,
   PRIMARY KEY(device, code)) WITHOUT ROWID;
@@ -75,7 +77,8 @@ CREATE VIEW device_json(name, position, json) AS SELECT name, position,
         'ticketSign', IFNULL((SELECT k.sign FROM document_ticket k WHERE k.device = documents.device
           AND k.fn = documents.fn AND k.number = documents.number), '')))
       FROM documents WHERE device = devices.name AND fn = json_extract(devices.state, '$.fnSerialNumber')),
-    '$.fiscal.lines', (SELECT json_group_array(json(line)) FROM receipt_lines WHERE device = devices.name))
+    '$.fiscal.lines', (SELECT json_group_array(json(line)) FROM receipt_lines WHERE device = devices.name),
+    '$.fiscal.marking', json(IFNULL((SELECT marking FROM device_marking m WHERE m.name = devices.name), '{}')))
   FROM devices;
 INSERT OR IGNORE INTO meta(key, value) VALUES('fnSequence', 0), ('driverParams', '{}');
 )SQL";
@@ -131,19 +134,21 @@ std::u16string SqlText(sqlite3* db) { return U16(db ? sqlite3_errmsg(db) : "не
 struct DeviceRow {
   std::string name;
   int64_t position, archive;
-  std::string state, tables, last, zBuffer;
+  std::string state, tables, last, zBuffer, marking;
 };
 
 // The registers' rows written after that version, in their order.
 std::vector<DeviceRow> DeviceRows(Database& sql, int64_t since) {
   Stmt& q = sql.Q(
-      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document, IFNULL(z.reports, '[]') "
+      "SELECT d.name, d.position, d.archive, d.state, t.tables, l.last_document, IFNULL(z.reports, '[]'), "
+      "IFNULL(m.marking, '{}') "
       "FROM devices d JOIN device_tables t USING(name) JOIN device_last_document l USING(name) "
-      "LEFT JOIN device_zbuffer z USING(name) WHERE d.version > ? ORDER BY d.position");
+      "LEFT JOIN device_zbuffer z USING(name) LEFT JOIN device_marking m USING(name) "
+      "WHERE d.version > ? ORDER BY d.position");
   q.Bind(1, since);
   std::vector<DeviceRow> rows;
   while (q.Step() == SQLITE_ROW)
-    rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5), q.Text(6)});
+    rows.push_back({q.Text(0), q.Int(1), q.Int(2), q.Text(3), q.Text(4), q.Text(5), q.Text(6), q.Text(7)});
   q.Reset();
   return rows;
 }
@@ -175,6 +180,13 @@ void ReadZBuffer(const std::string& text, FiscalState& f) {
     }
     f.zBuffer.push_back(std::move(lines));
   }
+}
+
+// The marking state of the register's row (an object).
+void ReadMarking(const std::string& text, FiscalState& f) {
+  JsonFileRead r = ParseJsonText(text);
+  if (r.status != JsonFileRead::Ok) throw BadValue("marking");
+  f.marking = MarkingFromJson(r.value);
 }
 
 // One ware's row: empty for a ware removed.
@@ -674,6 +686,7 @@ void World::Snapshot(const Device& d, Saved& s) const {
   s.lastDocument = d.fiscal.lastDocument;
   s.lines = d.fiscal.lines;
   s.zBuffer = d.fiscal.zBuffer;
+  s.marking = d.fiscal.marking;
   s.docCount = d.fiscal.docs.size();
   s.archiveId = d.fiscal.docs.Id();
   s.fnSerial = d.fnSerial;
@@ -691,6 +704,7 @@ void World::LoadAll() {
     LoadDevice(d, r.state, r.tables, r.last, true);
     if (d.name != r.name) throw BadValue("name");
     ReadZBuffer(r.zBuffer, d.fiscal);
+    ReadMarking(r.marking, d.fiscal);
     LoadArchive(d);
     LoadLines(d);
     LoadWares(*sql_, d);
@@ -734,6 +748,7 @@ void World::Refresh() {
     const bool newArchive = !known || s.archiveEpoch != r.archive;
     LoadDevice(d, r.state, r.tables, r.last, newArchive);
     ReadZBuffer(r.zBuffer, d.fiscal);
+    ReadMarking(r.marking, d.fiscal);
     if (newArchive || d.fiscal.docs.Id() != s.archiveId) LoadArchive(d);
     LoadLines(d);
     if (!known) LoadWares(*sql_, d);
@@ -786,13 +801,14 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   const bool lastChanged = !known || d.fiscal.lastDocument != s.lastDocument;
   const bool linesChanged = !known || d.fiscal.lines != s.lines;
   const bool zChanged = !known || d.fiscal.zBuffer != s.zBuffer;
+  const bool markingChanged = !known || d.fiscal.marking != s.marking;
   const std::set<int> wareChanges = d.wares.TakeChanged();
   const bool newArchive = !known || d.fiscal.docs.Id() != s.archiveId || d.fnSerial != s.fnSerial ||
                           d.fiscal.docs.size() < s.docCount;
   const std::vector<int> ticketed = d.fiscal.docs.TakeTicketed();
   const bool docsChanged = newArchive || d.fiscal.docs.size() != s.docCount || !ticketed.empty();
   if (!stateChanged && !tablesChanged && !lastChanged && !linesChanged && !docsChanged && !zChanged &&
-      wareChanges.empty())
+      !markingChanged && wareChanges.empty())
     return true;
   sqlite3* db = sql_->Handle();
   auto fail = [&]() {
@@ -831,6 +847,11 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
                        .Bind(1, d.name)
                        .Bind(2, ZBufferText(d.fiscal))
                        .Run())
+    return fail();
+  if (markingChanged && !sql_->Q("INSERT OR REPLACE INTO device_marking(name, marking) VALUES(?, ?)")
+                             .Bind(1, d.name)
+                             .Bind(2, MarkingToJson(d.fiscal.marking).dump())
+                             .Run())
     return fail();
   if (!wareChanges.empty()) {
     Stmt& q = sql_->Q("INSERT OR REPLACE INTO wares(device, code, ware, version) VALUES(?, ?, ?, ?)");
@@ -901,6 +922,7 @@ bool World::WriteDevice(Device& d, int position, std::string& error) {
   if (lastChanged) s.lastDocument = d.fiscal.lastDocument;
   if (linesChanged) s.lines = d.fiscal.lines;
   if (zChanged) s.zBuffer = d.fiscal.zBuffer;
+  if (markingChanged) s.marking = d.fiscal.marking;
   s.docCount = d.fiscal.docs.size();
   s.archiveId = d.fiscal.docs.Id();
   s.fnSerial = d.fnSerial;

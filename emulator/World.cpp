@@ -557,6 +557,16 @@ json CheckedSwitches(const json& file, std::vector<std::string>& rejected) {
         out[key] = v;
       else
         reject(key);
+    } else if (key == "markingServer") {
+      if (v == "online" || v == "offline" || v == "error")
+        out[key] = v;
+      else
+        reject(key);
+    } else if (key == "markingErrorReason" || key == "markingCheckNegative") {
+      if (key == "markingErrorReason" ? IntIn(v, 0, 255) : v.is_boolean() || IntIn(v, 0, 1))
+        out[key] = v;
+      else
+        reject(key);
     }
     // Keys of no switch are left alone: a file may carry notes.
   }

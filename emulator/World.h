@@ -260,6 +260,7 @@ class World {
     std::vector<std::u16string> lastDocument;
     std::vector<ReceiptLine> lines;
     std::vector<std::vector<std::u16string>> zBuffer;
+    MarkingState marking;
     size_t docCount = 0;
     uint64_t archiveId = 0;
     int64_t archiveEpoch = 0;  // bumped when the archive is written anew

@@ -173,10 +173,10 @@ TEST_F(EmuTest, PropertiesKeepTheirValuesAndReadOnlyOnesRefuseWrites) {
 
 TEST_F(EmuTest, OperationsWithoutEmulationSayWhyAndDialogsAreUnavailable) {
   auto d = Com1();
-  const int code = d->FNBeginReadNotifications();
+  const int code = d->FNPrintOperatorConfirm();
   EXPECT_EQ(code, -12);
   EXPECT_NE(Narrow(d->ResultCodeDescription()).find("эмулятор"), std::string::npos);
-  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("FNBeginReadNotifications"), std::string::npos);
+  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("FNPrintOperatorConfirm"), std::string::npos);
   EXPECT_EQ(d->ShowTablesDlg(), -13);
   EXPECT_EQ(d->ShowProperties(), -13);
   EXPECT_EQ(d->ClearResult(), 0);

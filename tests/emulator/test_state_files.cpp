@@ -47,6 +47,7 @@ std::vector<FileCase> Cases() {
                           {"firmwareFailAt", {}},   {"attachRegisteredFN", {}}, {"modelParams", {2}},
                           {"fonts", {2}},           {"deviceInfo", {2}},
                           {"servicePassword", {}}, {"dfuSeconds", {}},       {"boardVersion", {0}},
+                          {"markingServer", {}},   {"markingErrorReason", {}}, {"markingCheckNegative", {}},
                           {"fiscalMemoryDevice", {}},
                           {"delayMs", {0, 2}},       {"ofdUnreachable", {}}};
   for (const Key& k : switches)
