@@ -101,12 +101,7 @@ int FNSendItemCodeData(Ctx& x) {
     x.extra = u"длина кода товара " + Num(static_cast<int64_t>(value.size()));
     return code::FNBadValue;
   }
-  FiscalTag tag;
-  tag.number = kProductCodeTag;
-  tag.type = tlv::type::Bytes;
-  tag.raw = true;
-  tag.bytes = std::move(value);
-  return ffd::AttachItemTag(x, std::move(tag));
+  return ffd::AttachItemTag(x, tlv::BytesTag(kProductCodeTag, std::move(value)));
 }
 
 // ------------------------------------------------------------ tags as text
@@ -327,15 +322,6 @@ int ProductCodeTag(int kind, const CodeFacts& f) {
   return f.has92 || f.desc.is_crypto_symmetric ? 1305 : 1304;
 }
 
-FiscalTag BytesTag(int number, std::string bytes) {
-  FiscalTag t;
-  t.number = number;
-  t.type = tlv::type::Bytes;
-  t.raw = true;
-  t.bytes = std::move(bytes);
-  return t;
-}
-
 int FNSendItemBarcode(Ctx& x) {
   if (int code = RequireFN(x)) return code;
   FiscalState& fs = x.dev->fiscal;
@@ -372,7 +358,7 @@ int FNSendItemBarcode(Ctx& x) {
   }
   if (checked && m.realization.size() >= kMaxReceiptCodes) return mc::TooManyCodes;
   std::vector<FiscalTag> tags;
-  tags.push_back(tlv::Composite(1163, {BytesTag(ProductCodeTag(kind, f), code)}));
+  tags.push_back(tlv::Composite(1163, {tlv::BytesTag(ProductCodeTag(kind, f), code)}));
   if (checked) {
     tags.push_back(tlv::ByteTag(2100, accepted->markingType2));
     tags.push_back(tlv::ByteTag(2102, 0));  // processing mode

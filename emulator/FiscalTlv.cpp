@@ -319,6 +319,15 @@ FiscalTag Composite(int number, std::vector<FiscalTag> children) {
   return t;
 }
 
+FiscalTag BytesTag(int number, std::string bytes) {
+  FiscalTag t;
+  t.number = number;
+  t.type = type::Bytes;
+  t.raw = true;
+  t.bytes = std::move(bytes);
+  return t;
+}
+
 std::string EncodeValue(const FiscalTag& t) {
   if (t.composite) return Encode(t.children);
   if (t.raw) return t.bytes;

@@ -52,6 +52,8 @@ FiscalTag NumberTag(int number, int64_t value);
 // The quantity with at most six decimals, written with as few as it needs.
 FiscalTag DecimalTag(int number, double value);
 FiscalTag Composite(int number, std::vector<FiscalTag> children = {});
+// A value of bytes as given (type 9, raw).
+FiscalTag BytesTag(int number, std::string bytes);
 
 // The value's bytes and the whole tag's.
 std::string EncodeValue(const FiscalTag& t);

@@ -116,22 +116,13 @@ constexpr int kMarkingCodeTag = 2000;
 
 int64_t UnixSeconds(double dateTime) { return std::llround((dateTime - 25569.0) * 86400.0); }
 
-FiscalTag RawTag(int number, std::string bytes) {
-  FiscalTag t;
-  t.number = number;
-  t.type = tlv::type::Bytes;
-  t.raw = true;
-  t.bytes = std::move(bytes);
-  return t;
-}
-
 // The notification of a receipt's marked codes.
 std::string NotificationBytes(const Device& d, const FiscalDoc& doc, const std::vector<MarkingCheck>& codes) {
   std::vector<FiscalTag> tags;
   tags.push_back(tlv::StringTag(1041, d.fnSerial));
-  tags.push_back(RawTag(1040, Le(doc.number, 4)));
-  tags.push_back(RawTag(1012, Le(UnixSeconds(doc.dateTime), 4)));
-  for (const auto& c : codes) tags.push_back(RawTag(kMarkingCodeTag, c.code));
+  tags.push_back(tlv::BytesTag(1040, Le(doc.number, 4)));
+  tags.push_back(tlv::BytesTag(1012, Le(UnixSeconds(doc.dateTime), 4)));
+  for (const auto& c : codes) tags.push_back(tlv::BytesTag(kMarkingCodeTag, c.code));
   std::string bytes = std::string("\x01\x00\x00\x00", 4) + tlv::Encode(tags);
   const uint16_t crc = NotificationCRC(bytes);
   bytes[2] = static_cast<char>(crc & 0xFF);
