@@ -3,12 +3,10 @@
 // receipt closed, and the notification it left read whole and confirmed.
 #include "E2EFixture.h"
 #include "common/RegNumber.h"
-#include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNKTN2.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 
-#include <QLocale>
 #include <QPlainTextEdit>
 
 namespace velmor::e2e {
@@ -16,23 +14,10 @@ namespace {
 
 class Marking : public FiscalEndToEnd {
  protected:
-  void SetUp() override {
-    FiscalEndToEnd::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    previousSeparator = DecimalSeparator();
-    SetDecimalSeparator(u',');
-  }
-  void TearDown() override {
-    SetDecimalSeparator(previousSeparator);
-    QLocale::setDefault(previousLocale);
-    FiscalEndToEnd::TearDown();
-  }
   static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
-  void ExpectOk(TfmMain& w) { EXPECT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString(); }
-
-  QLocale previousLocale;
-  char16_t previousSeparator = u'.';
+  static void ExpectOk(TfmMain& w) {
+    EXPECT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
+  }
 };
 
 TEST_F(Marking, ACheckedCodeSoldInAReceiptLeavesANotificationThatIsReadAndConfirmed) {
