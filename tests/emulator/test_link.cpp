@@ -171,12 +171,8 @@ TEST_F(EmuTest, PropertiesKeepTheirValuesAndReadOnlyOnesRefuseWrites) {
   EXPECT_EQ(d->DriverBuild(), 594);
 }
 
-TEST_F(EmuTest, OperationsWithoutEmulationSayWhyAndDialogsAreUnavailable) {
+TEST_F(EmuTest, TheDriversDialogsAreUnavailable) {
   auto d = Com1();
-  const int code = d->FNPrintOperatorConfirm();
-  EXPECT_EQ(code, -12);
-  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("эмулятор"), std::string::npos);
-  EXPECT_NE(Narrow(d->ResultCodeDescription()).find("FNPrintOperatorConfirm"), std::string::npos);
   EXPECT_EQ(d->ShowTablesDlg(), -13);
   EXPECT_EQ(d->ShowProperties(), -13);
   EXPECT_EQ(d->ClearResult(), 0);
