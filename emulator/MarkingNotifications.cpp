@@ -114,6 +114,7 @@ int FNConfirmNotificationRead(Ctx& x) {
     x.extra = u"CheckSum " + Num(sum);
     return code::FNBadValue;
   }
+  if (m.readNumber == number) m.readOffset = 0;  // the one half read is gone
   m.queue.erase(it);
   m.messageState = m.readOffset > 0 ? 1 : 0;
   x.w.MarkDirty();

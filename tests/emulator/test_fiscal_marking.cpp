@@ -342,6 +342,9 @@ TEST_F(Marking, AReceiptWithMarkedItemsLeavesANotificationReadAndConfirmed) {
   const std::string second = ReadWhole(number);
   EXPECT_EQ(number, 2);
   EXPECT_EQ(d->FNReadNotificationBlock(), 8) << "nothing left";
+  // The first in part again: confirmed so, it is no longer being read.
+  ASSERT_EQ(d->FNBeginReadNotifications(), 0);
+  ASSERT_EQ(d->FNReadNotificationBlock(), 0);
 
   struct TCase {
     const char* name;
