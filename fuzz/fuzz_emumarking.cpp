@@ -27,11 +27,7 @@ sqlite3* Db = nullptr;
 int64_t Version = 1000000;
 
 void Start() {
-  Driver = std::make_unique<velmor::TVelmor>();
-  Driver->set_ConnectionType(0);
-  Driver->set_ComNumber(1);
-  Driver->set_BaudRate(6);
-  fuzz::Check(Driver->GetShortECRStatus() == 0, "the register answers at the start");
+  World.ConnectDefault(Driver);
   fuzz::Check(sqlite3_open_v2((World.Dir() / "state.db").c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK,
               "the database opens");
   sqlite3_busy_timeout(Db, 5000);
