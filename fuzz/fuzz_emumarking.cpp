@@ -5,8 +5,6 @@
 // the row holds, the marking operations answer with a code, a block never
 // runs past its notification, a notification read whole is confirmed with
 // its check value, and once the row is good again the register answers.
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstdint>
 #include <memory>
@@ -18,43 +16,27 @@
 #include "driver/VelmorLib_TLB.h"
 #include "fuzz/EmulatorWorld.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StoreRows.h"
 
 namespace {
 
 fuzz::EmulatorWorld World;
 std::unique_ptr<velmor::TVelmor> Driver;
-sqlite3* Db = nullptr;
-int64_t Version = 1000000;
+std::unique_ptr<fuzz::StoreRows> Store;
 
-void Start() {
-  World.ConnectDefault(Driver);
-  fuzz::Check(sqlite3_open_v2((World.Dir() / "state.db").c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK,
-              "the database opens");
-  sqlite3_busy_timeout(Db, 5000);
-  sqlite3_exec(Db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-}
-
-// Writes the row as another program's transaction would, with a version the
-// register has not read yet.
 void Write(const std::string& Marking) {
-  Version += 1000;
-  sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_stmt* q = nullptr;
-  sqlite3_prepare_v2(Db, "INSERT OR REPLACE INTO device_marking(name, marking) VALUES('com1', ?)", -1, &q, nullptr);
-  sqlite3_bind_text(q, 1, Marking.data(), static_cast<int>(Marking.size()), SQLITE_TRANSIENT);
-  sqlite3_step(q);
-  sqlite3_finalize(q);
-  sqlite3_prepare_v2(Db, "UPDATE devices SET version = ? WHERE name = 'com1'", -1, &q, nullptr);
-  sqlite3_bind_int64(q, 1, Version);
-  sqlite3_step(q);
-  sqlite3_finalize(q);
-  fuzz::Check(sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "the row is written");
+  Store->Write([&](sqlite3* Db, int64_t) {
+    fuzz::StoreRows::Run(Db, "INSERT OR REPLACE INTO device_marking(name, marking) VALUES('com1', ?)", Marking);
+  });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
-  if (!Driver) Start();
+  if (!Driver) {
+    World.ConnectDefault(Driver);
+    Store = std::make_unique<fuzz::StoreRows>(World);
+  }
   Write(std::string(reinterpret_cast<const char*>(Data), Size));
   velmor::TVelmor& d = *Driver;
   d.FNGetMarkingCodeWorkStatus();

@@ -18,13 +18,13 @@
 #include "driver/VelmorLib_TLB.h"
 #include "fuzz/EmulatorWorld.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/StoreRows.h"
 
 namespace {
 
 fuzz::EmulatorWorld World;
 std::unique_ptr<velmor::TVelmor> Driver;
-sqlite3* Db = nullptr;
-int64_t Version = 1000000;
+std::unique_ptr<fuzz::StoreRows> Store;
 
 void Start() {
   Driver = std::make_unique<velmor::TVelmor>();
@@ -32,39 +32,27 @@ void Start() {
   Driver->set_ComNumber(1);
   Driver->set_BaudRate(6);
   fuzz::Check(Driver->GetShortECRStatus() == 0, "the register answers at the start");
-  fuzz::Check(sqlite3_open_v2((World.Dir() / "state.db").c_str(), &Db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK,
-              "the database opens");
-  sqlite3_busy_timeout(Db, 5000);
-  sqlite3_exec(Db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  Store = std::make_unique<fuzz::StoreRows>(World);
 }
 
-// Writes the rows as another program's transaction would, with a version
-// the register has not read yet.
+// Writes the rows as another program's transaction would.
 void Write(int64_t Code, const std::string* Ware, const std::string& Reports) {
-  Version += 1000;
-  sqlite3_exec(Db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  sqlite3_stmt* q = nullptr;
-  if (Ware) {
-    sqlite3_prepare_v2(Db, "INSERT OR REPLACE INTO wares(device, code, ware, version) VALUES('com1', ?, ?, ?)", -1,
-                       &q, nullptr);
-    sqlite3_bind_int64(q, 1, Code);
-    sqlite3_bind_text(q, 2, Ware->data(), static_cast<int>(Ware->size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(q, 3, Version);
-  } else {
-    sqlite3_prepare_v2(Db, "DELETE FROM wares WHERE device = 'com1' AND code = ?", -1, &q, nullptr);
-    sqlite3_bind_int64(q, 1, Code);
-  }
-  sqlite3_step(q);
-  sqlite3_finalize(q);
-  sqlite3_prepare_v2(Db, "INSERT OR REPLACE INTO device_zbuffer(name, reports) VALUES('com1', ?)", -1, &q, nullptr);
-  sqlite3_bind_text(q, 1, Reports.data(), static_cast<int>(Reports.size()), SQLITE_TRANSIENT);
-  sqlite3_step(q);
-  sqlite3_finalize(q);
-  sqlite3_prepare_v2(Db, "UPDATE devices SET version = ? WHERE name = 'com1'", -1, &q, nullptr);
-  sqlite3_bind_int64(q, 1, Version);
-  sqlite3_step(q);
-  sqlite3_finalize(q);
-  fuzz::Check(sqlite3_exec(Db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK, "the rows are written");
+  Store->Write([&](sqlite3* Db, int64_t Version) {
+    sqlite3_stmt* q = nullptr;
+    if (Ware) {
+      sqlite3_prepare_v2(Db, "INSERT OR REPLACE INTO wares(device, code, ware, version) VALUES('com1', ?, ?, ?)", -1,
+                         &q, nullptr);
+      sqlite3_bind_int64(q, 1, Code);
+      sqlite3_bind_text(q, 2, Ware->data(), static_cast<int>(Ware->size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(q, 3, Version);
+    } else {
+      sqlite3_prepare_v2(Db, "DELETE FROM wares WHERE device = 'com1' AND code = ?", -1, &q, nullptr);
+      sqlite3_bind_int64(q, 1, Code);
+    }
+    sqlite3_step(q);
+    sqlite3_finalize(q);
+    fuzz::StoreRows::Run(Db, "INSERT OR REPLACE INTO device_zbuffer(name, reports) VALUES('com1', ?)", Reports);
+  });
 }
 
 }  // namespace
