@@ -19,6 +19,17 @@ double ExRound(double Value, double Step) {
   return (C + E) * Step;
 }
 
+int64_t RoundedPercent(int64_t Part, int64_t Whole) {
+  if (Whole <= 0) return 0;
+  const int64_t Scaled = 100 * Part;
+  int64_t Quotient = Scaled / Whole;
+  int64_t Rest = Scaled % Whole;  // the sign of Part
+  const int64_t Step = Rest < 0 ? -1 : 1;
+  if (Rest < 0) Rest = -Rest;
+  if (2 * Rest > Whole || (2 * Rest == Whole && Quotient % 2 != 0)) Quotient += Step;
+  return Quotient;
+}
+
 int32_t Min(int32_t A, int32_t B) { return A < B ? A : B; }
 
 std::string Int64ToStr(int64_t Value) { return std::to_string(Value); }

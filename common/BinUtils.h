@@ -24,6 +24,11 @@ double ExRound(double Value, double Step);
 
 int32_t Min(int32_t A, int32_t B);
 
+// 100 * Part / Whole taken to the nearest whole number, halves to the even
+// one (1 of 8 gives 12, 3 of 8 gives 38); 0 when Whole is not above 0.
+// Computed on integers: Part and Whole must be below 2^56 in size.
+int64_t RoundedPercent(int64_t Part, int64_t Whole);
+
 // Decimal text, a minus sign for negative values.
 std::string Int64ToStr(int64_t Value);
 

@@ -9,4 +9,9 @@ namespace velmor {
 
 uint32_t Crc32(std::string_view Data);
 
+// The CRC of the bytes Crc was computed over followed by Data, so that a
+// value over parts equals the one over their concatenation:
+// Crc32Append(Crc32(A), B) == Crc32(A + B); Crc32Append(0, A) == Crc32(A).
+uint32_t Crc32Append(uint32_t Crc, std::string_view Data);
+
 }  // namespace velmor

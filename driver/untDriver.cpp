@@ -248,6 +248,32 @@ void TDriver::SetSumm(int32_t N, Currency Value) {
   }
 }
 
+Currency TDriver::GetSumm(int32_t N) {
+  switch (N) {
+    case 1: return Summ1();
+    case 2: return Summ2();
+    case 3: return Summ3();
+    case 4: return Summ4();
+    case 5: return Summ5();
+    case 6: return Summ6();
+    case 7: return Summ7();
+    case 8: return Summ8();
+    case 9: return Summ9();
+    case 10: return Summ10();
+    case 11: return Summ11();
+    case 12: return Summ12();
+    case 13: return Summ13();
+    case 14: return Summ14();
+    case 15: return Summ15();
+    case 16: return Summ16();
+    case 17: return Summ17();
+    case 18: return Summ18();
+    case 19: return Summ19();
+    case 20: return Summ20();
+    default: return Currency();
+  }
+}
+
 void TDriver::SetTaxValue(int32_t N, Currency Value) {
   switch (N) {
     case 1: set_TaxValue1(Value); break;

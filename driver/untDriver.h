@@ -122,6 +122,8 @@ class TDriver : public TVelmor {
   // Summ1 .. Summ20 and TaxValue1 .. TaxValue10 by number; another number
   // writes nothing.
   void SetSumm(int32_t N, Currency Value);
+  // Summ1 .. Summ20 by number; another number gives 0.
+  Currency GetSumm(int32_t N);
   void SetTaxValue(int32_t N, Currency Value);
 
   // Two decimals (rounded half away from zero, the user's decimal separator)

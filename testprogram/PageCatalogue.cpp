@@ -6,6 +6,7 @@
 // and its factory in its row below.
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
+#include "testprogram/fiscalstorage/fmuFNArchive.h"
 #include "testprogram/fiscalstorage/fmuFNCheckAttributes.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNKTN.h"
@@ -13,6 +14,7 @@
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuFNOperation2.h"
 #include "testprogram/fiscalstorage/fmuFNTag.h"
+#include "testprogram/fiscalstorage/fmuNonClearableSumm.h"
 #include "testprogram/fiscalstorage/fmuRNM.h"
 #include "testprogram/fmuAuthKey.h"
 #include "testprogram/fmuCommand.h"
@@ -97,7 +99,7 @@ const TCataloguePage kPages[] = {
     {2, "TfmFNFiscalization", u"Фискализация ФН", &CreatePage<TfmFNFiscalization>},
     {2, "TfmFNData", u"Данные", nullptr},
     {2, "TfmFNOFD", u"ОФД", nullptr},
-    {2, "TfmFNArchive", u"Архив ФН", nullptr},
+    {2, "TfmFNArchive", u"Архив ФН", &CreatePage<TfmFNArchive>},
     {2, "TfmRNM", u"РНМ", &CreatePage<TfmRNM>},
     {3, "TfmFNOperation", u"Операции ФН", &CreatePage<TfmFNOperation>},
     {3, "TfmFNCheckAttributes", u"Атрибуты чека", &CreatePage<TfmFNCheckAttributes>},
@@ -131,7 +133,7 @@ const TCataloguePage kPages[] = {
     {8, "TfmFont", u"Шрифты", &CreatePage<TfmFont>},
     {8, "TfmWares", u"Товары", &CreatePage<TfmWares>},
     {8, "TfmLoader", u"Загрузчик", &CreatePage<TfmLoader>},
-    {8, "TfmNonClearableSumm", u"Необнуляемые суммы", nullptr},
+    {8, "TfmNonClearableSumm", u"Необнуляемые суммы", &CreatePage<TfmNonClearableSumm>},
     {8, "TfmPrintCheckAttributeParams", u"Печать реквизитов", &CreatePage<TfmPrintCheckAttributeParams>},
     {8, "TfmMinimizeEF", u"Минимизация ЭФ", &CreatePage<TfmMinimizeEF>},
     {9, "TfmFirmwareUpdate", u"Прошивка", &CreatePage<TfmFirmwareUpdate>},

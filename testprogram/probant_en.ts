@@ -4137,5 +4137,153 @@ Do you want to continue?</translation>
         <source>Чтение параметров активизации ЭКЛЗ</source>
         <translation>Read the EKLZ activation parameters</translation>
     </message>
+    <message>
+        <source>Архив ФН</source>
+        <translation>FN archive</translation>
+    </message>
+    <message>
+        <source>Выгрузка архива ФН (для ЦРПТ)</source>
+        <translation>FN archive download (for the CRPT)</translation>
+    </message>
+    <message>
+        <source>Номер первого ФД:</source>
+        <translation>First FD number:</translation>
+    </message>
+    <message>
+        <source>Номер последнего ФД:</source>
+        <translation>Last FD number:</translation>
+    </message>
+    <message>
+        <source>Прочитать номер последнего ФД</source>
+        <translation>Read the last FD number</translation>
+    </message>
+    <message>
+        <source>Включать только чеки с тегом 1162</source>
+        <translation>Include only receipts with tag 1162</translation>
+    </message>
+    <message>
+        <source>Прочитать и сохранить архив ФН в файл...</source>
+        <translation>Read and save the FN archive to a file...</translation>
+    </message>
+    <message>
+        <source>Отчет о реализации маркированного товара (ФФД 1.2)</source>
+        <translation>Report on sales of marked goods (FFD 1.2)</translation>
+    </message>
+    <message>
+        <source>Номер первого уведомления для выгрузки</source>
+        <translation>Number of the first notification to download</translation>
+    </message>
+    <message>
+        <source>Количество уведомлений для выгрузки</source>
+        <translation>Number of notifications to download</translation>
+    </message>
+    <message>
+        <source>Номер первого увед.:</source>
+        <translation>First notification:</translation>
+    </message>
+    <message>
+        <source>Кол-во уведомлений:</source>
+        <translation>Notification count:</translation>
+    </message>
+    <message>
+        <source>Запросить кол-во уведомлений</source>
+        <translation>Request the notification count</translation>
+    </message>
+    <message>
+        <source>Выгрузить все уведомления</source>
+        <translation>Download all notifications</translation>
+    </message>
+    <message>
+        <source>Выгрузить уведомления в файл...</source>
+        <translation>Download the notifications to a file...</translation>
+    </message>
+    <message>
+        <source>Отчет о считывании ФД (*.crpt)</source>
+        <translation>FD reading report (*.crpt)</translation>
+    </message>
+    <message>
+        <source>Отчет о считывании ФД (*.txt)</source>
+        <translation>FD reading report (*.txt)</translation>
+    </message>
+    <message>
+        <source>Номер последнего документа не может быть меньше номера первого документа</source>
+        <translation>The last document number cannot be less than the first document number</translation>
+    </message>
+    <message>
+        <source>Файл успешно сохранен</source>
+        <translation>File saved successfully</translation>
+    </message>
+    <message>
+        <source>Нет ни одного уведомления</source>
+        <translation>There are no notifications</translation>
+    </message>
+    <message>
+        <source>Прервано пользователем</source>
+        <translation>Interrupted by the user</translation>
+    </message>
+    <message>
+        <source>Необнуляемые суммы</source>
+        <translation>Non-clearable sums</translation>
+    </message>
+    <message>
+        <source>Коррекция</source>
+        <translation>Correction</translation>
+    </message>
+    <message>
+        <source>Тип:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Запрос необнуляемых сумм (расш.)</source>
+        <translation>Request the non-clearable sums (ext.)</translation>
+    </message>
+    <message>
+        <source>Запрос всех необн. сумм (расш.)</source>
+        <translation>Request all non-clear. sums (ext.)</translation>
+    </message>
+    <message>
+        <source>прихода</source>
+        <translation>of sales</translation>
+    </message>
+    <message>
+        <source>возврата прихода</source>
+        <translation>of sale returns</translation>
+    </message>
+    <message>
+        <source>расхода</source>
+        <translation>of purchases</translation>
+    </message>
+    <message>
+        <source>возврата расхода</source>
+        <translation>of purchase returns</translation>
+    </message>
+    <message>
+        <source>коррекции</source>
+        <translation>of corrections</translation>
+    </message>
+    <message>
+        <source>Необн. суммы</source>
+        <translation>Non-clear. sums</translation>
+    </message>
+    <message>
+        <source>Коррекция прихода         </source>
+        <translation>Sale correction           </translation>
+    </message>
+    <message>
+        <source>Коррекция возврата прихода</source>
+        <translation>Sale return correction    </translation>
+    </message>
+    <message>
+        <source>Коррекция расхода         </source>
+        <translation>Purchase correction       </translation>
+    </message>
+    <message>
+        <source>Коррекция возврата расхода</source>
+        <translation>Purchase return correction</translation>
+    </message>
+    <message>
+        <source>Сумма необнуляемых сумм не помещается в денежный тип</source>
+        <translation>The total of the non-clearable sums does not fit the currency type</translation>
+    </message>
 </context>
 </TS>

@@ -22,11 +22,11 @@ class TRealDialogs final : public IDialogs {
   }
   QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
                        const QString& DefaultSuffix) override {
-    return FileName(Parent, Caption, Dir, Filter, DefaultSuffix, QFileDialog::AcceptOpen);
+    return FileName(Parent, Caption, Dir, Filter, DefaultSuffix, QFileDialog::AcceptOpen, nullptr);
   }
   QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
-                       const QString& DefaultSuffix) override {
-    return FileName(Parent, Caption, Dir, Filter, DefaultSuffix, QFileDialog::AcceptSave);
+                       const QString& DefaultSuffix, QString* SelectedFilter) override {
+    return FileName(Parent, Caption, Dir, Filter, DefaultSuffix, QFileDialog::AcceptSave, SelectedFilter);
   }
   QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) override {
     return QFileDialog::getExistingDirectory(Parent, Caption, Dir);
@@ -37,12 +37,13 @@ class TRealDialogs final : public IDialogs {
   // The static helpers of QFileDialog take no default suffix; the dialog
   // asks before it replaces a file (the save mode's default).
   static QString FileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
-                          const QString& DefaultSuffix, QFileDialog::AcceptMode Mode) {
+                          const QString& DefaultSuffix, QFileDialog::AcceptMode Mode, QString* SelectedFilter) {
     QFileDialog Dialog(Parent, Caption, Dir, Filter);
     Dialog.setAcceptMode(Mode);
     Dialog.setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!DefaultSuffix.isEmpty()) Dialog.setDefaultSuffix(DefaultSuffix);
     if (Dialog.exec() != QDialog::Accepted) return {};
+    if (SelectedFilter) *SelectedFilter = Dialog.selectedNameFilter();
     const QStringList Files = Dialog.selectedFiles();
     return Files.isEmpty() ? QString() : Files.front();
   }
@@ -100,8 +101,12 @@ QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& 
 }
 
 QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
-                        const QString& DefaultSuffix) {
-  return Dialogs().SaveFileName(Parent, Caption, Dir, Filter, DefaultSuffix);
+                        const QString& DefaultSuffix, QString* SelectedFilter) {
+  return Dialogs().SaveFileName(Parent, Caption, Dir, Filter, DefaultSuffix, SelectedFilter);
+}
+
+int FilterIndex(const QString& Filter, const QString& Entry) {
+  return static_cast<int>(Filter.split(QStringLiteral(";;")).indexOf(Entry)) + 1;
 }
 
 QString GetExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) {

@@ -24,8 +24,11 @@ class IDialogs {
   // replace a file sees the completed name.
   virtual QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
                                const QString& DefaultSuffix) = 0;
+  // A save dialog also answers the filter entry chosen (one of Filter's
+  // entries as written, the first when nothing else was chosen) in
+  // SelectedFilter, when that is not null.
   virtual QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
-                               const QString& DefaultSuffix) = 0;
+                               const QString& DefaultSuffix, QString* SelectedFilter) = 0;
   virtual QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) = 0;
   // Runs a modal dialog; returns its result (QDialog::Accepted or Rejected).
   virtual int ExecDialog(QDialog& Dialog) = 0;
@@ -60,7 +63,10 @@ QMessageBox::StandardButton MessageBox(const QString& Text, QMessageBox::Icon Ic
 QString GetOpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {},
                         const QString& DefaultSuffix = {});
 QString GetSaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir = {}, const QString& Filter = {},
-                        const QString& DefaultSuffix = {});
+                        const QString& DefaultSuffix = {}, QString* SelectedFilter = nullptr);
+// The 1-based position of Entry among the entries of Filter (";;" between
+// them), 0 when it is none of them.
+int FilterIndex(const QString& Filter, const QString& Entry);
 QString GetExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir = {});
 int ExecDialog(QDialog& Dialog);
 

@@ -386,11 +386,11 @@ void TfmFNKTN2::btnReadNotificationClick() {
   TNotification notification;
   if (!ReadNotification(*Driver(), notification)) return;
   AddLine(Res(u"Уведомление: ") + N(notification.Number));
-  AddLine(Res(u"CRC: ") + N(notification.CheckValue));
+  AddLine(Res(u"CRC: ") + N(notification.GetCRC()));
   AddLine(Res(u"Данные:"));
   AddLine(QString::fromStdString(BinUtils::StrToHex(notification.Data)));
   edtNotificationNumber->setText(N(notification.Number));
-  edtCheckSum->setText(N(notification.CheckValue));
+  edtCheckSum->setText(N(notification.GetCRC()));
 }
 
 void TfmFNKTN2::btnFNConfirmNotificationReadClick() {

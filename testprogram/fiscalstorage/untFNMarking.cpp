@@ -1,7 +1,6 @@
 #include "testprogram/fiscalstorage/untFNMarking.h"
 
 #include "common/Cp1251.h"
-#include "common/RegNumber.h"
 #include "driver/Exceptions.h"
 #include "driver/untDriver.h"
 
@@ -195,7 +194,6 @@ bool ReadNotification(TDriver& Driver, TNotification& Notification) {
   }
   Notification.Number = Number;
   Notification.Data = std::move(Data);
-  Notification.CheckValue = NotificationCRC(Notification.Data);
   return true;
 }
 

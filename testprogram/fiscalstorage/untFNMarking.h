@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "testprogram/fiscalstorage/Notifications.h"
+
 namespace velmor {
 
 class TDriver;
@@ -36,13 +38,6 @@ std::u16string MessageStateToStr(int32_t Value);
 std::u16string MCCheckStatusToStr(int32_t Value);
 std::u16string MCNotificationStatusToStr(int32_t Value);
 std::u16string MCStorageSizeToStr(int32_t Value);
-
-// One marking notification as read from the fiscal storage.
-struct TNotification {
-  int32_t Number = 0;
-  std::string Data;          // its bytes
-  uint16_t CheckValue = 0;   // NotificationCRC of the bytes
-};
 
 // Reads the blocks of the notification under the read pointer until its
 // size is reached. False when the first block does not start at offset 0

@@ -119,5 +119,24 @@ TEST(DialogSeams, FileDialogsCompleteANameWithTheirDefaultSuffix) {
   }
 }
 
+TEST(DialogSeams, ASaveDialogAnswersTheChosenFilter) {
+  TFakeDialogs Fake;
+  const QString Filter = QStringLiteral("Отчет (*.crpt);;Отчет (*.txt)");
+  Fake.AnswerFileName(QStringLiteral("/tmp/a"), QStringLiteral("Отчет (*.txt)"));
+  Fake.AnswerFileName(QStringLiteral("/tmp/b"));
+  Fake.AnswerFileName(QString(), QStringLiteral("Отчет (*.txt)"));
+  QString Chosen = QStringLiteral("untouched");
+  EXPECT_EQ(GetSaveFileName(nullptr, {}, {}, Filter, {}, &Chosen), QStringLiteral("/tmp/a"));
+  EXPECT_EQ(Chosen, QStringLiteral("Отчет (*.txt)"));
+  EXPECT_EQ(FilterIndex(Filter, Chosen), 2);
+  EXPECT_EQ(GetSaveFileName(nullptr, {}, {}, Filter, {}, &Chosen), QStringLiteral("/tmp/b"));
+  EXPECT_EQ(Chosen, QStringLiteral("Отчет (*.crpt)")) << "the first entry unless another is chosen";
+  EXPECT_EQ(FilterIndex(Filter, Chosen), 1);
+  Chosen = QStringLiteral("untouched");
+  EXPECT_EQ(GetSaveFileName(nullptr, {}, {}, Filter, {}, &Chosen), QString()) << "cancelled";
+  EXPECT_EQ(Chosen, QStringLiteral("untouched"));
+  EXPECT_EQ(FilterIndex(Filter, QStringLiteral("Все файлы (*)")), 0);
+}
+
 }  // namespace
 }  // namespace velmor::qt

@@ -18,7 +18,11 @@ TFakeDialogs::~TFakeDialogs() {
 
 void TFakeDialogs::AnswerMessage(QMessageBox::StandardButton Button) { FMessageAnswers.push_back(Button); }
 
-void TFakeDialogs::AnswerFileName(const QString& FileName) { FFileAnswers.push_back(FileName); }
+void TFakeDialogs::AnswerFileName(const QString& FileName) { FFileAnswers.push_back({FileName, {}}); }
+
+void TFakeDialogs::AnswerFileName(const QString& FileName, const QString& Filter) {
+  FFileAnswers.push_back({FileName, Filter});
+}
 
 void TFakeDialogs::AnswerDialog(std::function<int(QDialog&)> Answer) { FDialogAnswers.push_back(std::move(Answer)); }
 
@@ -64,7 +68,8 @@ QMessageBox::StandardButton TFakeDialogs::MessageBox(QWidget* Parent, QMessageBo
 }
 
 QString TFakeDialogs::NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption,
-                                   const QString& Dir, const QString& Filter, const QString& DefaultSuffix) {
+                                   const QString& Dir, const QString& Filter, const QString& DefaultSuffix,
+                                   QString* SelectedFilter) {
   TShownDialog Shown{Kind, Parent, QMessageBox::NoIcon, Caption, Dir, {}};
   Shown.Filter = Filter;
   Shown.DefaultSuffix = DefaultSuffix;
@@ -73,8 +78,15 @@ QString TFakeDialogs::NextFileName(TShownDialog::TKind Kind, QWidget* Parent, co
     if (FUnanswered == TUnanswered::Fail) ADD_FAILURE() << "Unanswered file dialog: " << Caption.toStdString();
     return {};
   }
-  QString Answer = FFileAnswers.front();
+  const TFileAnswer Next = FFileAnswers.front();
   FFileAnswers.pop_front();
+  QString Answer = Next.FileName;
+  if (SelectedFilter && !Answer.isEmpty()) {
+    const QStringList Entries = Filter.split(QStringLiteral(";;"));
+    if (!Next.Filter.isEmpty() && !Entries.contains(Next.Filter))
+      ADD_FAILURE() << "The file dialog offers no filter " << Next.Filter.toStdString();
+    *SelectedFilter = Next.Filter.isEmpty() ? Entries.front() : Next.Filter;
+  }
   // As the real dialog does: a chosen name without a suffix gets the default.
   if (!Answer.isEmpty() && !DefaultSuffix.isEmpty() && QFileInfo(Answer).suffix().isEmpty())
     Answer += u'.' + DefaultSuffix;
@@ -87,8 +99,8 @@ QString TFakeDialogs::OpenFileName(QWidget* Parent, const QString& Caption, cons
 }
 
 QString TFakeDialogs::SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
-                                   const QString& DefaultSuffix) {
-  return NextFileName(TShownDialog::SaveFile, Parent, Caption, Dir, Filter, DefaultSuffix);
+                                   const QString& DefaultSuffix, QString* SelectedFilter) {
+  return NextFileName(TShownDialog::SaveFile, Parent, Caption, Dir, Filter, DefaultSuffix, SelectedFilter);
 }
 
 QString TFakeDialogs::ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) {

@@ -52,6 +52,10 @@ class TFakeDialogs : public qt::IDialogs {
   // The name the next file or folder dialog returns ("" for cancel); a name
   // without a suffix gets the dialog's default suffix, as the real one does.
   void AnswerFileName(const QString& FileName);
+  // The same for a save dialog whose filter entry Filter is chosen (one of
+  // the dialog's entries as written; a save answered by AnswerFileName
+  // chooses the first).
+  void AnswerFileName(const QString& FileName, const QString& Filter);
   // Runs instead of the next modal dialog; may fill the dialog's fields and
   // returns its result.
   void AnswerDialog(std::function<int(QDialog&)> Answer);
@@ -75,19 +79,24 @@ class TFakeDialogs : public qt::IDialogs {
   QString OpenFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
                        const QString& DefaultSuffix) override;
   QString SaveFileName(QWidget* Parent, const QString& Caption, const QString& Dir, const QString& Filter,
-                       const QString& DefaultSuffix) override;
+                       const QString& DefaultSuffix, QString* SelectedFilter) override;
   QString ExistingDirectory(QWidget* Parent, const QString& Caption, const QString& Dir) override;
   int ExecDialog(QDialog& Dialog) override;
 
  private:
+  struct TFileAnswer {
+    QString FileName;
+    QString Filter;  // empty: the dialog's first entry
+  };
   QString NextFileName(TShownDialog::TKind Kind, QWidget* Parent, const QString& Caption, const QString& Dir,
-                       const QString& Filter = {}, const QString& DefaultSuffix = {});
+                       const QString& Filter = {}, const QString& DefaultSuffix = {},
+                       QString* SelectedFilter = nullptr);
 
   TUnanswered FUnanswered;
   qt::IDialogs* FPrevious;
   std::vector<TShownDialog> FShown;
   std::deque<QMessageBox::StandardButton> FMessageAnswers;
-  std::deque<QString> FFileAnswers;
+  std::deque<TFileAnswer> FFileAnswers;
   std::deque<std::function<int(QDialog&)>> FDialogAnswers;
 };
 

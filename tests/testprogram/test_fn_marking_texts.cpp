@@ -184,7 +184,7 @@ TEST_F(ReadNotificationTest, AWholeNotificationInThreeBlocks) {
   ASSERT_TRUE(ReadNotification(D(), N));
   EXPECT_EQ(N.Number, 7);
   EXPECT_EQ(N.Data, Data);
-  EXPECT_EQ(N.CheckValue, 0x4792);
+  EXPECT_EQ(N.GetCRC(), 0x4792);
   EXPECT_EQ(Ctl().CallCount("FNReadNotificationBlock"), 3);
 }
 

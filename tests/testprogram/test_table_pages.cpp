@@ -123,8 +123,9 @@ class ButtonWatch : public qt::IDialogs {
   QString OpenFileName(QWidget* P, const QString& C, const QString& D, const QString& F, const QString& S) override {
     return FInner.OpenFileName(P, C, D, F, S);
   }
-  QString SaveFileName(QWidget* P, const QString& C, const QString& D, const QString& F, const QString& S) override {
-    return FInner.SaveFileName(P, C, D, F, S);
+  QString SaveFileName(QWidget* P, const QString& C, const QString& D, const QString& F, const QString& S,
+                       QString* Chosen) override {
+    return FInner.SaveFileName(P, C, D, F, S, Chosen);
   }
   QString ExistingDirectory(QWidget* P, const QString& C, const QString& D) override {
     return FInner.ExistingDirectory(P, C, D);
