@@ -3,11 +3,11 @@
 #include "driver/Exceptions.h"
 #include "driver/untDriver.h"
 #include "testprogram/PageSupport.h"
+#include "testprogram/ReportLines.h"
 #include "testprogram/fiscalstorage/untFNReport.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <array>
@@ -20,20 +20,9 @@ const QString kDashes = QString(25, u'-');
 constexpr int kCorrectionType = 5;
 constexpr int kPayments = 16;
 
-// Holds back the memo's repainting; it is repainted whatever way the reading ends.
-class TRepaintHold {
- public:
-  explicit TRepaintHold(QWidget* Widget) : FWidget(Widget) { FWidget->setUpdatesEnabled(false); }
-  ~TRepaintHold() {
-    FWidget->setUpdatesEnabled(true);
-    FWidget->update();
-  }
-  TRepaintHold(const TRepaintHold&) = delete;
-  TRepaintHold& operator=(const TRepaintHold&) = delete;
-
- private:
-  QWidget* FWidget;
-};
+// The lines go to the memo at once, or (the "all" reading) gathered and set
+// together, the memo's repainting held back meanwhile.
+ReportLines Lines(QPlainTextEdit* Memo, ReportLines::TMode Mode) { return ReportLines(Memo, {0, 0, 0}, Mode); }
 
 }  // namespace
 
@@ -93,28 +82,32 @@ Currency TfmNonClearableSumm::SumAmounts(const Currency* Amounts, int Count) {
   return Currency::FromRaw(Total);
 }
 
-void TfmNonClearableSumm::AddAmount(const QString& Name, Currency Amount) {
-  Memo->appendPlainText(Name + ": " + AmountText(Amount));
+void TfmNonClearableSumm::ReadNonClearableSummEx(int Type) {
+  ReportLines lines = Lines(Memo, ReportLines::TMode::Immediate);
+  AddNonClearableSummEx(lines, Type);
 }
 
-void TfmNonClearableSumm::ReadNonClearableSummEx(int Type) {
+void TfmNonClearableSumm::AddNonClearableSummEx(ReportLines& Lines, int Type) {
+  const auto amount = [&Lines](const QString& Name, Currency Amount) {
+    Lines.AddDirect(Name + ": " + AmountText(Amount));
+  };
   const auto d = Driver();
   d->set_CheckType(Type);
   Check(d->FNGetNonClearableSummEx());
-  Memo->appendPlainText(Res(u"Необн. суммы") + " " + CheckTypeToStr(d->CheckType()) + ":");
+  Lines.AddDirect(Res(u"Необн. суммы") + " " + CheckTypeToStr(d->CheckType()) + ":");
   if (Type == kCorrectionType) {
     const std::array<const char16_t*, 4> names = {u"Коррекция прихода         ", u"Коррекция возврата прихода",
                                                   u"Коррекция расхода         ", u"Коррекция возврата расхода"};
-    for (int i = 0; i < 4; ++i) AddAmount(Res(names[static_cast<std::size_t>(i)]), d->GetSumm(i + 1));
+    for (int i = 0; i < 4; ++i) amount(Res(names[static_cast<std::size_t>(i)]), d->GetSumm(i + 1));
     return;
   }
   std::array<Currency, kPayments> amounts;
   for (int i = 0; i < kPayments; ++i) {
     amounts[static_cast<std::size_t>(i)] = d->GetSumm(i + 1);
-    AddAmount(QString("Summ%1").arg(i + 1, -2), amounts[static_cast<std::size_t>(i)]);
+    amount(QString("Summ%1").arg(i + 1, -2), amounts[static_cast<std::size_t>(i)]);
   }
-  Memo->appendPlainText(kDashes);
-  AddAmount("Total ", SumAmounts(amounts.data(), kPayments));
+  Lines.AddDirect(kDashes);
+  amount("Total ", SumAmounts(amounts.data(), kPayments));
 }
 
 void TfmNonClearableSumm::btnFNGetNonClearableSummClick() {
@@ -123,7 +116,8 @@ void TfmNonClearableSumm::btnFNGetNonClearableSummClick() {
   const auto d = Driver();
   Check(d->FNGetNonClearableSumm());
   const std::array<const char16_t*, 4> names = {u"Приход", u"Возврат прихода", u"Расход", u"Возврат расхода"};
-  for (int i = 0; i < 4; ++i) AddAmount(Res(names[static_cast<std::size_t>(i)]), d->GetSumm(i + 1));
+  for (int i = 0; i < 4; ++i)
+    Memo->appendPlainText(Res(names[static_cast<std::size_t>(i)]) + ": " + AmountText(d->GetSumm(i + 1)));
 }
 
 void TfmNonClearableSumm::btnFNGetNonClearableSummExClick() {
@@ -134,15 +128,14 @@ void TfmNonClearableSumm::btnFNGetNonClearableSummExClick() {
 
 void TfmNonClearableSumm::btnReadAllNonClearableSummClick() {
   TButtonBracket bracket(*this);
-  Memo->clear();
-  {
-    TRepaintHold hold(Memo);
-    for (int type = 1; type <= 4; ++type) {
-      ReadNonClearableSummEx(type);
-      Memo->appendPlainText(kDashes);
-    }
+  // The scope clears the memo and, however the reading ends, shows what was
+  // read with the caret at the start.
+  ReportLines lines = Lines(Memo, ReportLines::TMode::SetOnce);
+  TReportScope scope(lines);
+  for (int type = 1; type <= 4; ++type) {
+    AddNonClearableSummEx(lines, type);
+    lines.AddDirect(kDashes);
   }
-  Memo->moveCursor(QTextCursor::Start);
 }
 
 }  // namespace velmor

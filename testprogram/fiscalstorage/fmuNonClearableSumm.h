@@ -11,6 +11,8 @@
 
 namespace velmor {
 
+class ReportLines;
+
 class TfmNonClearableSumm : public TPage {
   Q_OBJECT
 
@@ -37,7 +39,7 @@ class TfmNonClearableSumm : public TPage {
   static Currency SumAmounts(const Currency* Amounts, int Count);
 
  private:
-  void AddAmount(const QString& Name, Currency Amount);
+  void AddNonClearableSummEx(ReportLines& Lines, int Type);
 };
 
 }  // namespace velmor

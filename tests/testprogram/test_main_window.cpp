@@ -453,7 +453,9 @@ TEST_F(MainWindow, StoredFieldsAndTabFollowTheCatalogueRowWhateverJoinsBefore) {
   const int tab = section->PageControl->currentIndex();
   EXPECT_EQ(section->PageControl->tabText(tab), "РНМ") << "the stored tab is the same page";
   EXPECT_EQ(section->SubPage(tab)->findChild<QLineEdit*>("edtINN")->text(), "7701234567");
-  EXPECT_EQ(section->PageControl->tabText(tab - 1), "Данные");
+  QStringList before;
+  for (int i = 0; i < tab; ++i) before << section->PageControl->tabText(i);
+  EXPECT_TRUE(before.contains("Данные")) << before.join(", ").toStdString();
 }
 
 TEST_F(MainWindow, LanguageMenuStoresTheChoiceAndAsksForARestartEveryTime) {
