@@ -1,0 +1,131 @@
+// The archive reading of "Архив ФН" (offscreen, against the emulated
+// register, the events let through after every document) over 2,000 stored
+// documents made before the timing starts, against the same driver work in a
+// bare loop: ResetECR, FNBeginReadArchive, the 2,000 DocumentNumber /
+// FNReadArchiveItem pairs and FNSaveArchive of the same file. Prints both
+// times, their ratio and the longest gap between two turns of the event loop
+// during the page run. Targets: the page within 1.5 times the bare loop, the
+// longest gap under 50 ms; the program exits non-zero otherwise.
+#include "common/RegNumber.h"
+#include "driver/untDriver.h"
+#include "testprogram/fiscalstorage/fmuFNArchive.h"
+#include "tests/supportqt/FakeDialogs.h"
+
+#include "bench/testprogram/BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kDocuments = 2000;
+int gFirst = 1;
+int gLast = 0;
+QString gFolder;
+double gLongestGapMs = 0;
+QString gPagePercent;
+
+void BM_ArchivePage(benchmark::State& state) {
+  velmor::TfmFNArchive page;
+  page.resize(745, 510);
+  page.show();
+  page.seFirstDocumentNumber->setValue(gFirst);
+  page.seLastDocumentNumber->setValue(gLast);
+  QCoreApplication::processEvents();
+  velmor::testing::TFakeDialogs dialogs(velmor::testing::TFakeDialogs::TUnanswered::TakeDefault);
+  velmor::bench::StallMeter meter;
+  for (auto _ : state) {
+    dialogs.AnswerFileName(QDir(gFolder).filePath("page"));
+    meter.Start();
+    page.btnReadFNArchive->click();
+    meter.Stop();
+  }
+  gLongestGapMs = std::max(gLongestGapMs, meter.LongestMs());
+  gPagePercent = page.lblPercent->text();
+  if (dialogs.Messages() != QStringList(QStringLiteral("Файл успешно сохранен")))
+    state.SkipWithError("the page saved no archive");
+}
+
+void BM_BareLoop(benchmark::State& state) {
+  const auto d = velmor::Driver();
+  const std::u16string name = QDir(gFolder).filePath("bare.crpt").toStdU16String();
+  for (auto _ : state) {
+    bool ok = d->ResetECR() == 0 && d->FNBeginReadArchive() == 0;
+    for (int n = gFirst; n <= gLast && ok; ++n) {
+      d->set_DocumentNumber(n);
+      ok = d->FNReadArchiveItem() == 0;
+    }
+    d->set_FileName(name);
+    d->set_FNArchiveType(0);
+    d->set_MarkingOnly(false);
+    if (!ok || d->FNSaveArchive() != 0) state.SkipWithError("the bare loop failed");
+  }
+}
+
+BENCHMARK(BM_ArchivePage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A registered storage and receipts through the register until the storage
+// holds kDocuments documents.
+bool MakeDocuments() {
+  const auto d = velmor::Driver();
+  if (d->ReadSerialNumber() != 0) return false;
+  d->set_INN(u"500100732259");
+  d->set_KKTRegistrationNumber(
+      velmor::GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), velmor::RnmFill::KeepLonger));
+  d->set_TaxType(1);
+  d->set_WorkMode(0);
+  if (d->FNBuildRegistrationReport() != 0 || d->OpenSession() != 0) return false;
+  for (;;) {
+    if (d->FNGetStatus() != 0) return false;
+    gLast = d->DocumentNumber();
+    if (gLast >= kDocuments) break;
+    d->set_CheckType(0);
+    d->set_Price(velmor::Currency::FromUnits(10));
+    d->set_Quantity(1);
+    d->set_Department(1);
+    d->set_StringForPrinting(u"Товар");
+    if (d->Sale() != 0) return false;
+    d->set_Summ1(velmor::Currency::FromUnits(10));
+    d->set_Summ2(velmor::Currency());
+    d->set_Summ3(velmor::Currency());
+    d->set_Summ4(velmor::Currency());
+    d->set_DiscountOnCheck(0);
+    d->set_StringForPrinting(u"");
+    if (d->CloseCheck() != 0) return false;
+  }
+  gFirst = gLast - kDocuments + 1;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  velmor::bench::BenchApp app(argc, argv);
+  gFolder = app.Home().path();
+  if (!MakeDocuments()) {
+    std::fprintf(stderr, "the emulated documents could not be made\n");
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  velmor::bench::Collector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double page = reporter.times["BM_ArchivePage/iterations:1"];
+  const double bare = reporter.times["BM_BareLoop/iterations:1"];
+  velmor::FreeDriver();
+  benchmark::Shutdown();
+  if (page <= 0 || bare <= 0) return 1;
+  if (gPagePercent != QStringLiteral("100%")) {
+    std::fprintf(stderr, "the page ended at %s\n", qPrintable(gPagePercent));
+    return 1;
+  }
+  const double ratio = page / bare;
+  std::printf("page %.1f ms, bare loop %.1f ms over documents %d..%d, ratio %.2f (target: 1.5 or less), "
+              "longest stall %.1f ms (target: under 50)\n",
+              page, bare, gFirst, gLast, ratio, gLongestGapMs);
+  return ratio <= 1.5 && gLongestGapMs < 50.0 ? 0 : 1;
+}
