@@ -2,8 +2,8 @@
 // register, the events let through after every document) over 2,000 stored
 // documents made before the timing starts, against the same driver work in a
 // bare loop: ResetECR, FNBeginReadArchive, the 2,000 DocumentNumber /
-// FNReadArchiveItem pairs and FNSaveArchive of the same file. Prints both
-// times, their ratio and the longest gap between two turns of the event loop
+// FNReadArchiveItem pairs and FNSaveArchive of the same file, each run five
+// times after one untimed reading. Prints both mean times, their ratio and the longest gap between two turns of the event loop
 // during the page run. Targets: the page within 1.5 times the bare loop, the
 // longest gap under 50 ms; the program exits non-zero otherwise.
 #include "common/RegNumber.h"
@@ -23,6 +23,8 @@
 namespace {
 
 constexpr int kDocuments = 2000;
+// Readings of each side; the mean is compared.
+constexpr int kRuns = 5;
 int gFirst = 1;
 int gLast = 0;
 QString gFolder;
@@ -43,31 +45,35 @@ void BM_ArchivePage(benchmark::State& state) {
     meter.Start();
     page.btnReadFNArchive->click();
     meter.Stop();
+    if (dialogs.Messages() != QStringList(QStringLiteral("Файл успешно сохранен")))
+      state.SkipWithError("the page saved no archive");
+    dialogs.Clear();
   }
   gLongestGapMs = std::max(gLongestGapMs, meter.LongestMs());
   gPagePercent = page.lblPercent->text();
-  if (dialogs.Messages() != QStringList(QStringLiteral("Файл успешно сохранен")))
-    state.SkipWithError("the page saved no archive");
+}
+
+// The driver work of one reading, without the page; false when a call fails.
+bool BareReading() {
+  const auto d = velmor::Driver();
+  bool ok = d->ResetECR() == 0 && d->FNBeginReadArchive() == 0;
+  for (int n = gFirst; n <= gLast && ok; ++n) {
+    d->set_DocumentNumber(n);
+    ok = d->FNReadArchiveItem() == 0;
+  }
+  d->set_FileName(QDir(gFolder).filePath("bare.crpt").toStdU16String());
+  d->set_FNArchiveType(0);
+  d->set_MarkingOnly(false);
+  return ok && d->FNSaveArchive() == 0;
 }
 
 void BM_BareLoop(benchmark::State& state) {
-  const auto d = velmor::Driver();
-  const std::u16string name = QDir(gFolder).filePath("bare.crpt").toStdU16String();
-  for (auto _ : state) {
-    bool ok = d->ResetECR() == 0 && d->FNBeginReadArchive() == 0;
-    for (int n = gFirst; n <= gLast && ok; ++n) {
-      d->set_DocumentNumber(n);
-      ok = d->FNReadArchiveItem() == 0;
-    }
-    d->set_FileName(name);
-    d->set_FNArchiveType(0);
-    d->set_MarkingOnly(false);
-    if (!ok || d->FNSaveArchive() != 0) state.SkipWithError("the bare loop failed");
-  }
+  for (auto _ : state)
+    if (!BareReading()) state.SkipWithError("the bare loop failed");
 }
 
-BENCHMARK(BM_ArchivePage)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ArchivePage)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 // A registered storage and receipts through the register until the storage
 // holds kDocuments documents.
@@ -111,11 +117,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the emulated documents could not be made\n");
     return 1;
   }
+  // One reading before the timing, so that neither side pays for the
+  // emulator's first look at the documents.
+  if (!BareReading()) {
+    std::fprintf(stderr, "the emulated archive could not be read\n");
+    return 1;
+  }
   benchmark::Initialize(&argc, argv);
   velmor::bench::Collector reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double page = reporter.times["BM_ArchivePage/iterations:1"];
-  const double bare = reporter.times["BM_BareLoop/iterations:1"];
+  const double page = reporter.times["BM_ArchivePage/iterations:5"];
+  const double bare = reporter.times["BM_BareLoop/iterations:5"];
   velmor::FreeDriver();
   benchmark::Shutdown();
   if (page <= 0 || bare <= 0) return 1;

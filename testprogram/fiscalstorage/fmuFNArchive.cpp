@@ -118,7 +118,11 @@ TfmFNArchive::TfmFNArchive(QWidget* parent) : TPage(parent) {
   Progress->setTextVisible(false);
   lblPercent = new QLabel(QStringLiteral("0%"), this);
   lblPercent->setObjectName("lblPercent");
-  lblPercent->setMinimumWidth(lblPercent->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+  // Of the size of "100%" whatever it shows, so that a new percentage lays
+  // out nothing on the page.
+  lblPercent->setFixedSize(lblPercent->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 4,
+                           lblPercent->sizeHint().height());
+  lblPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   btnStop = NewButton(this, "btnStop", Res(u"Прервать"), &TfmFNArchive::btnStopClick);
   btnStop->setEnabled(false);
   progressRow->addWidget(Progress, 1);
@@ -164,13 +168,28 @@ void TfmFNArchive::StartProgress(int64_t Maximum) {
   lblPercent->setText(QStringLiteral("0%"));
   Progress->setRange(0, static_cast<int>(std::clamp<int64_t>(Maximum, 0, INT_MAX)));
   Progress->setValue(0);
+  FPosition = 0;
 }
 
 void TfmFNArchive::Advance(std::optional<int64_t> Part, int64_t Whole) {
-  Progress->setValue(std::min(Progress->value() + 1, Progress->maximum()));
-  const int64_t part = Part ? *Part : Progress->value();
-  if (!Part) Whole = Progress->maximum();
-  if (Whole > 0) lblPercent->setText(QString::number(BinUtils::RoundedPercent(part, Whole)) + "%");
+  const int maximum = Progress->maximum();
+  FPosition = std::min(FPosition + 1, maximum);
+  // The bar repaints itself at once, the window flushed, each time it grows
+  // by a pixel, which over thousands of quick steps costs more than the
+  // steps: it takes the position whenever its whole percentage moves and at
+  // the end, and its painting waits for the next turn of the event loop.
+  if (FPosition == maximum ||
+      BinUtils::RoundedPercent(FPosition, maximum) != BinUtils::RoundedPercent(Progress->value(), maximum)) {
+    Progress->setUpdatesEnabled(false);
+    Progress->setValue(FPosition);
+    Progress->setUpdatesEnabled(true);
+  }
+  const int64_t part = Part ? *Part : FPosition;
+  if (!Part) Whole = maximum;
+  if (Whole <= 0) return;
+  // The label changes only when the percentage does.
+  const QString percent = QString::number(BinUtils::RoundedPercent(part, Whole)) + "%";
+  if (lblPercent->text() != percent) lblPercent->setText(percent);
 }
 
 void TfmFNArchive::btnReadLastDocClick() {

@@ -69,12 +69,13 @@ class TfmFNArchive : public TPage {
 
  private:
   // One step further on the bar (never past its end); the label shows Part
-  // of Whole in whole percent, or without them the bar's position of its
+  // of Whole in whole percent, or without them the position of the bar's
   // maximum when that is above 0.
   void Advance(std::optional<int64_t> Part = std::nullopt, int64_t Whole = 0);
   void StartProgress(int64_t Maximum);
 
   bool FStopFlag = false;
+  int FPosition = 0;  // steps done of the bar's maximum
 };
 
 }  // namespace velmor
