@@ -4,6 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "common/RegNumber.h"
+#include "driver/untDriver.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,5 +97,37 @@ class StallMeter {
   qint64 FLast = 0;
   double FLongestMs = 0;
 };
+
+// The emulated register's fiscal storage registered and a shift opened,
+// through the driver; false when a call fails.
+inline bool RegisterAndOpenShift() {
+  const auto d = velmor::Driver();
+  if (d->ReadSerialNumber() != 0) return false;
+  d->set_INN(u"500100732259");
+  d->set_KKTRegistrationNumber(
+      velmor::GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), velmor::RnmFill::KeepLonger));
+  d->set_TaxType(1);
+  d->set_WorkMode(0);
+  return d->FNBuildRegistrationReport() == 0 && d->OpenSession() == 0;
+}
+
+// A receipt of one item of 10, paid in cash, through the driver; false when
+// a call fails.
+inline bool CashReceipt() {
+  const auto d = velmor::Driver();
+  d->set_CheckType(0);
+  d->set_Price(velmor::Currency::FromUnits(10));
+  d->set_Quantity(1);
+  d->set_Department(1);
+  d->set_StringForPrinting(u"Товар");
+  if (d->Sale() != 0) return false;
+  d->set_Summ1(velmor::Currency::FromUnits(10));
+  d->set_Summ2(velmor::Currency());
+  d->set_Summ3(velmor::Currency());
+  d->set_Summ4(velmor::Currency());
+  d->set_DiscountOnCheck(0);
+  d->set_StringForPrinting(u"");
+  return d->CloseCheck() == 0;
+}
 
 }  // namespace velmor::bench

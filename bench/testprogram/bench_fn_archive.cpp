@@ -6,7 +6,6 @@
 // times after one untimed reading. Prints both mean times, their ratio and the longest gap between two turns of the event loop
 // during the page run. Targets: the page within 1.5 times the bare loop, the
 // longest gap under 50 ms; the program exits non-zero otherwise.
-#include "common/RegNumber.h"
 #include "driver/untDriver.h"
 #include "testprogram/fiscalstorage/fmuFNArchive.h"
 #include "tests/supportqt/FakeDialogs.h"
@@ -78,31 +77,13 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 // A registered storage and receipts through the register until the storage
 // holds kDocuments documents.
 bool MakeDocuments() {
-  const auto d = velmor::Driver();
-  if (d->ReadSerialNumber() != 0) return false;
-  d->set_INN(u"500100732259");
-  d->set_KKTRegistrationNumber(
-      velmor::GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), velmor::RnmFill::KeepLonger));
-  d->set_TaxType(1);
-  d->set_WorkMode(0);
-  if (d->FNBuildRegistrationReport() != 0 || d->OpenSession() != 0) return false;
+  if (!velmor::bench::RegisterAndOpenShift()) return false;
   for (;;) {
+    const auto d = velmor::Driver();
     if (d->FNGetStatus() != 0) return false;
     gLast = d->DocumentNumber();
     if (gLast >= kDocuments) break;
-    d->set_CheckType(0);
-    d->set_Price(velmor::Currency::FromUnits(10));
-    d->set_Quantity(1);
-    d->set_Department(1);
-    d->set_StringForPrinting(u"Товар");
-    if (d->Sale() != 0) return false;
-    d->set_Summ1(velmor::Currency::FromUnits(10));
-    d->set_Summ2(velmor::Currency());
-    d->set_Summ3(velmor::Currency());
-    d->set_Summ4(velmor::Currency());
-    d->set_DiscountOnCheck(0);
-    d->set_StringForPrinting(u"");
-    if (d->CloseCheck() != 0) return false;
+    if (!velmor::bench::CashReceipt()) return false;
   }
   gFirst = gLast - kDocuments + 1;
   return true;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPushButton>
 #include <QSettings>
 #include <QStringList>
@@ -103,6 +104,27 @@ class FiscalEndToEnd : public EndToEnd {
     ASSERT_TRUE(w.edtResult->text().startsWith("(0) ")) << w.edtResult->text().toStdString();
     ASSERT_TRUE(page->Memo->toPlainText().contains("Номер ФД")) << page->Memo->toPlainText().toStdString();
   }
+};
+
+// The fiscal runs with the Russian locale and the decimal comma, as a user
+// of the register sees the amounts.
+class RussianFiscalEndToEnd : public FiscalEndToEnd {
+ protected:
+  void SetUp() override {
+    FiscalEndToEnd::SetUp();
+    previousLocale = QLocale();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    previousSeparator = DecimalSeparator();
+    SetDecimalSeparator(u',');
+  }
+  void TearDown() override {
+    SetDecimalSeparator(previousSeparator);
+    QLocale::setDefault(previousLocale);
+    FiscalEndToEnd::TearDown();
+  }
+
+  QLocale previousLocale;
+  char16_t previousSeparator = u'.';
 };
 
 }  // namespace velmor::e2e

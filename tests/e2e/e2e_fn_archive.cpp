@@ -24,20 +24,11 @@
 namespace velmor::e2e {
 namespace {
 
-class FNArchiveRun : public FiscalEndToEnd {
+class FNArchiveRun : public RussianFiscalEndToEnd {
  protected:
-  void SetUp() override {
-    FiscalEndToEnd::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    previousSeparator = DecimalSeparator();
-    SetDecimalSeparator(u',');
-  }
   void TearDown() override {
     unsetenv("VELMOR_EMU_DELAY");
-    SetDecimalSeparator(previousSeparator);
-    QLocale::setDefault(previousLocale);
-    FiscalEndToEnd::TearDown();
+    RussianFiscalEndToEnd::TearDown();
   }
   static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(u'\n'); }
   static void ExpectOk(TfmMain& w) {
@@ -88,9 +79,6 @@ class FNArchiveRun : public FiscalEndToEnd {
     return line.mid(line.indexOf(": ") + 2).trimmed();
   }
   QString Path(const QString& name) const { return QDir(stateDir.path()).filePath(name); }
-
-  QLocale previousLocale;
-  char16_t previousSeparator = u'.';
 };
 
 TEST_F(FNArchiveRun, TheNonClearableSumsAfterAReceipt) {

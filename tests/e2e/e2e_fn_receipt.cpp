@@ -18,20 +18,8 @@
 namespace velmor::e2e {
 namespace {
 
-class FNReceipt : public FiscalEndToEnd {
+class FNReceipt : public RussianFiscalEndToEnd {
  protected:
-  void SetUp() override {
-    FiscalEndToEnd::SetUp();
-    previousLocale = QLocale();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    previousSeparator = DecimalSeparator();
-    SetDecimalSeparator(u',');
-  }
-  void TearDown() override {
-    SetDecimalSeparator(previousSeparator);
-    QLocale::setDefault(previousLocale);
-    FiscalEndToEnd::TearDown();
-  }
   // The document's top-level tags, one per read.
   static std::vector<std::string> DocumentTags(int number) {
     const auto d = Driver();
@@ -43,9 +31,6 @@ class FNReceipt : public FiscalEndToEnd {
       tags.push_back(BinUtils::StrToHex(Cp1251::FromUnicode(d->TLVData())));
     return tags;
   }
-
-  QLocale previousLocale;
-  char16_t previousSeparator = u'.';
 };
 
 TEST_F(FNReceipt, AnItemWithTheAgentsTagsEndsInTheDocumentOnTheTapeAndInTheTotals) {
