@@ -6,7 +6,6 @@
 // the page run. Targets: the page within 3 times the bare calls, the longest
 // gap under 50 ms; the program exits non-zero otherwise.
 // VELMOR_BENCH_RECEIPTS sets the receipts of the shift (default 1000).
-#include "common/RegNumber.h"
 #include "driver/untDriver.h"
 #include "testprogram/fmuDBSession.h"
 
@@ -57,29 +56,9 @@ BENCHMARK(BM_BareCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A registered storage and one shift of receipts, through the register.
 bool MakeShift() {
-  const auto d = velmor::Driver();
-  if (d->ReadSerialNumber() != 0) return false;
-  d->set_INN(u"500100732259");
-  d->set_KKTRegistrationNumber(
-      velmor::GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), velmor::RnmFill::KeepLonger));
-  d->set_TaxType(1);
-  d->set_WorkMode(0);
-  if (d->FNBuildRegistrationReport() != 0 || d->OpenSession() != 0) return false;
-  for (int r = 0; r < gReceipts; ++r) {
-    d->set_CheckType(0);
-    d->set_Price(velmor::Currency::FromUnits(10));
-    d->set_Quantity(1);
-    d->set_Department(1);
-    d->set_StringForPrinting(u"Товар");
-    if (d->Sale() != 0) return false;
-    d->set_Summ1(velmor::Currency::FromUnits(10));
-    d->set_Summ2(velmor::Currency());
-    d->set_Summ3(velmor::Currency());
-    d->set_Summ4(velmor::Currency());
-    d->set_DiscountOnCheck(0);
-    d->set_StringForPrinting(u"");
-    if (d->CloseCheck() != 0) return false;
-  }
+  if (!velmor::bench::RegisterAndOpenShift()) return false;
+  for (int r = 0; r < gReceipts; ++r)
+    if (!velmor::bench::CashReceipt()) return false;
   return true;
 }
 
