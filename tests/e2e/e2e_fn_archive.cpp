@@ -1,10 +1,7 @@
 // "Архив ФН" and "Необнуляемые суммы" against the emulated register: the
-// notifications of two receipts with accepted marking codes stored in their
-// archive file and confirmed, the documents saved by the driver as a
-// readable listing, a stop during a slowed archive reading, and the
-// non-clearable totals after a receipt.
+// documents saved by the driver as a readable listing, a stop during a
+// slowed archive reading, and the non-clearable totals after a receipt.
 #include "E2EFixture.h"
-#include "common/Crc32.h"
 #include "common/FileUtils.h"
 #include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
@@ -16,10 +13,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTimer>
-
-#ifdef VELMOR_HAVE_ZLIB
-#include <zlib.h>
-#endif
 
 namespace velmor::e2e {
 namespace {
@@ -80,6 +73,60 @@ class FNArchiveRun : public RussianFiscalEndToEnd {
   }
   QString Path(const QString& name) const { return QDir(stateDir.path()).filePath(name); }
 };
+
+TEST_F(FNArchiveRun, TheDocumentsAreSavedAsAReadableListing) {
+  TfmMain w;
+  Open(w);
+  Receipt(w, false);
+  Receipt(w, false);
+  auto* page = w.findChild<TfmFNArchive*>();
+  ASSERT_NE(page, nullptr);
+  const QString serial = FNSerial(w);
+  ASSERT_FALSE(serial.isEmpty());
+  // The documents into a readable listing, through the second filter.
+  Click(page, "btnReadLastDoc");
+  ExpectOk(w);
+  EXPECT_GE(page->seLastDocumentNumber->value(), 4);
+  dialogs.AnswerFileName(Path("a"), TfmFNArchive::ArchiveFilter().split(";;").value(1));
+  Click(page, "btnReadFNArchive");
+  ExpectOk(w);
+  EXPECT_EQ(errors, QStringList());
+  EXPECT_EQ(dialogs.Messages(), QStringList("Файл успешно сохранен"));
+  EXPECT_EQ(page->lblPercent->text(), "100%");
+  const std::string listing = ReadFileData(QFile::encodeName(Path("a.txt")).toStdString());
+  EXPECT_NE(listing.find("\r\n"), std::string::npos);
+  EXPECT_NE(Cp1251::ToUnicode(listing).find(serial.toStdU16String()), std::u16string::npos) << listing.substr(0, 400);
+}
+
+TEST_F(FNArchiveRun, AStopDuringASlowedArchiveReadingSavesNothing) {
+  setenv("VELMOR_EMU_DELAY", "FNReadArchiveItem=200", 1);
+  TfmMain w;
+  Open(w);
+  Receipt(w, false);
+  Receipt(w, false);
+  auto* page = w.findChild<TfmFNArchive*>();
+  ASSERT_NE(page, nullptr);
+  Click(page, "btnReadLastDoc");
+  const int last = page->seLastDocumentNumber->value();
+  ASSERT_GE(last, 4);
+  QStringList seen;
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, page, [page, &seen] {
+    seen << page->lblPercent->text();
+    page->btnStop->click();
+  });
+  dialogs.AnswerFileName(Path("slow"));
+  stop.start(300);
+  Click(page, "btnReadFNArchive");
+  EXPECT_EQ(seen.size(), 1);
+  EXPECT_NE(seen.value(0), "0%") << "the label moved before the stop";
+  EXPECT_NE(page->lblPercent->text(), "100%");
+  EXPECT_FALSE(QFile::exists(Path("slow.crpt")));
+  EXPECT_EQ(dialogs.Messages(), QStringList());
+  EXPECT_EQ(errors, QStringList());
+  EXPECT_FALSE(page->btnStop->isEnabled());
+}
 
 TEST_F(FNArchiveRun, TheNonClearableSumsAfterAReceipt) {
   TfmMain w;
