@@ -1,7 +1,10 @@
 // "Архив ФН" and "Необнуляемые суммы" against the emulated register: the
-// documents saved by the driver as a readable listing, a stop during a
-// slowed archive reading, and the non-clearable totals after a receipt.
+// notifications of two receipts with accepted marking codes stored in their
+// archive file and confirmed, the documents saved by the driver as a
+// readable listing, a stop during a slowed archive reading, and the
+// non-clearable totals after a receipt.
 #include "E2EFixture.h"
+#include "common/Crc32.h"
 #include "common/FileUtils.h"
 #include "driver/Types.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
@@ -14,8 +17,31 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#ifdef VELMOR_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
 namespace velmor::e2e {
 namespace {
+
+uint32_t Le32(const std::string& Bytes, std::size_t Offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(Bytes[Offset + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+// The CRC-32 of the file without its own four bytes at 371..374.
+uint32_t FileCrc(const std::string& File) {
+  const std::string_view b(File);
+#ifdef VELMOR_HAVE_ZLIB
+  const auto z = [](std::string_view part, uLong start) {
+    return crc32(start, reinterpret_cast<const Bytef*>(part.data()), static_cast<uInt>(part.size()));
+  };
+  return static_cast<uint32_t>(z(b.substr(375), z(b.substr(0, 371), 0)));
+#else
+  return Crc32Append(Crc32(b.substr(0, 371)), b.substr(375));
+#endif
+}
 
 class FNArchiveRun : public RussianFiscalEndToEnd {
  protected:
@@ -73,6 +99,57 @@ class FNArchiveRun : public RussianFiscalEndToEnd {
   }
   QString Path(const QString& name) const { return QDir(stateDir.path()).filePath(name); }
 };
+
+TEST_F(FNArchiveRun, TheNotificationsAreStoredInTheirFileAndConfirmed) {
+  TfmMain w;
+  Open(w);
+  Receipt(w, true);
+  Receipt(w, true);
+  auto* page = w.findChild<TfmFNArchive*>();
+  ASSERT_NE(page, nullptr);
+  const QString serial = FNSerial(w);
+  ASSERT_FALSE(serial.isEmpty());
+
+  Click(page, "btnGetNotificationCount");
+  ExpectOk(w);
+  EXPECT_EQ(page->edtFirstNotification->text(), "1");
+  EXPECT_EQ(page->edtNotificationCount->text(), "2");
+
+  dialogs.AnswerFileName(Path("notifications"));
+  Click(page, "btnSaveNotifications");
+  ExpectOk(w);
+  EXPECT_EQ(errors, QStringList());
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_EQ(dialogs.Shown()[0].Kind, testing::TShownDialog::SaveFile);
+  EXPECT_EQ(dialogs.Shown()[0].Text, serial + "_1_2");
+  EXPECT_EQ(dialogs.Messages(), QStringList("Файл успешно сохранен"));
+  const std::string file = ReadFileData(QFile::encodeName(Path("notifications.crpt2")).toStdString());
+  ASSERT_GT(file.size(), 375u);
+  // The records fill the rest of the file exactly.
+  std::size_t at = 375;
+  int records = 0;
+  while (at + 4 <= file.size()) {
+    EXPECT_EQ(file.substr(at, 2), std::string("\xC9\x00", 2));
+    at += 4 + (static_cast<uint8_t>(file[at + 2]) | static_cast<uint8_t>(file[at + 3]) << 8);
+    ++records;
+  }
+  EXPECT_EQ(at, file.size());
+  EXPECT_EQ(records, 2);
+  EXPECT_EQ(Cp866::ToUnicode(file.substr(0, 66)), u"Отчет о реализации маркированного товара" + std::u16string(26, u' '));
+  EXPECT_EQ(file.substr(66, 17), "Quorell: Lintara ");
+  EXPECT_EQ(QString::fromLatin1(file.substr(322, 20)).trimmed(), RnmFor(u"500100732259"));
+  EXPECT_EQ(QString::fromLatin1(file.substr(342, 16)).trimmed(), serial);
+  EXPECT_EQ(file[358], 4) << "FFD 1.2";
+  EXPECT_EQ(Le32(file, 359), 1u);
+  EXPECT_EQ(Le32(file, 363), 2u);
+  EXPECT_EQ(Le32(file, 367), 2u);
+  EXPECT_EQ(Le32(file, 371), FileCrc(file));
+
+  Click(page, "btnGetNotificationCount");
+  ExpectOk(w);
+  EXPECT_EQ(page->edtNotificationCount->text(), "0");
+
+}
 
 TEST_F(FNArchiveRun, TheDocumentsAreSavedAsAReadableListing) {
   TfmMain w;
