@@ -98,14 +98,21 @@ class FNArchiveRun : public RussianFiscalEndToEnd {
     return line.mid(line.indexOf(": ") + 2).trimmed();
   }
   QString Path(const QString& name) const { return QDir(stateDir.path()).filePath(name); }
+  // The shift opened and two receipts made (of marked goods with Marked);
+  // the archive page.
+  TfmFNArchive* TwoReceipts(TfmMain& w, bool Marked) {
+    Open(w);
+    Receipt(w, Marked);
+    Receipt(w, Marked);
+    auto* page = w.findChild<TfmFNArchive*>();
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
 };
 
 TEST_F(FNArchiveRun, TheNotificationsAreStoredInTheirFileAndConfirmed) {
   TfmMain w;
-  Open(w);
-  Receipt(w, true);
-  Receipt(w, true);
-  auto* page = w.findChild<TfmFNArchive*>();
+  auto* page = TwoReceipts(w, true);
   ASSERT_NE(page, nullptr);
   const QString serial = FNSerial(w);
   ASSERT_FALSE(serial.isEmpty());
@@ -153,10 +160,7 @@ TEST_F(FNArchiveRun, TheNotificationsAreStoredInTheirFileAndConfirmed) {
 
 TEST_F(FNArchiveRun, TheDocumentsAreSavedAsAReadableListing) {
   TfmMain w;
-  Open(w);
-  Receipt(w, false);
-  Receipt(w, false);
-  auto* page = w.findChild<TfmFNArchive*>();
+  auto* page = TwoReceipts(w, false);
   ASSERT_NE(page, nullptr);
   const QString serial = FNSerial(w);
   ASSERT_FALSE(serial.isEmpty());
@@ -178,10 +182,7 @@ TEST_F(FNArchiveRun, TheDocumentsAreSavedAsAReadableListing) {
 TEST_F(FNArchiveRun, AStopDuringASlowedArchiveReadingSavesNothing) {
   setenv("VELMOR_EMU_DELAY", "FNReadArchiveItem=200", 1);
   TfmMain w;
-  Open(w);
-  Receipt(w, false);
-  Receipt(w, false);
-  auto* page = w.findChild<TfmFNArchive*>();
+  auto* page = TwoReceipts(w, false);
   ASSERT_NE(page, nullptr);
   Click(page, "btnReadLastDoc");
   const int last = page->seLastDocumentNumber->value();
