@@ -8,9 +8,11 @@
 #include "testprogram/fiscalstorage/fmuFNAgent.h"
 #include "testprogram/fiscalstorage/fmuFNArchive.h"
 #include "testprogram/fiscalstorage/fmuFNCheckAttributes.h"
+#include "testprogram/fiscalstorage/fmuFNData.h"
 #include "testprogram/fiscalstorage/fmuFNFiscalization.h"
 #include "testprogram/fiscalstorage/fmuFNKTN.h"
 #include "testprogram/fiscalstorage/fmuFNKTN2.h"
+#include "testprogram/fiscalstorage/fmuFNOFD.h"
 #include "testprogram/fiscalstorage/fmuFNOperation.h"
 #include "testprogram/fiscalstorage/fmuFNOperation2.h"
 #include "testprogram/fiscalstorage/fmuFNTag.h"
@@ -97,8 +99,8 @@ const TCataloguePage kPages[] = {
     {1, "TfmFullStatus", u"Полное состояние", &CreatePage<TfmFullStatus>},
     {2, "TfmFN", u"Состояние ФН", &CreatePage<TfmFN>},
     {2, "TfmFNFiscalization", u"Фискализация ФН", &CreatePage<TfmFNFiscalization>},
-    {2, "TfmFNData", u"Данные", nullptr},
-    {2, "TfmFNOFD", u"ОФД", nullptr},
+    {2, "TfmFNData", u"Данные", &CreatePage<TfmFNData>},
+    {2, "TfmFNOFD", u"ОФД", &CreatePage<TfmFNOFD>},
     {2, "TfmFNArchive", u"Архив ФН", &CreatePage<TfmFNArchive>},
     {2, "TfmRNM", u"РНМ", &CreatePage<TfmRNM>},
     {3, "TfmFNOperation", u"Операции ФН", &CreatePage<TfmFNOperation>},
