@@ -23,7 +23,12 @@ namespace {
 
 bool HasSum(int32_t DocType) { return DocType == 3 || DocType == 4 || DocType == 31 || DocType == 41; }
 
-int32_t EditInt(const QLineEdit* Edit) { return StrToInt(U(Edit->text())); }
+// The document number typed: up to 4294967295, as the fiscal storage counts.
+int32_t EditInt(const QLineEdit* Edit) {
+  bool ok = false;
+  const uint32_t value = Edit->text().trimmed().toUInt(&ok);
+  return ok ? static_cast<int32_t>(value) : StrToInt(U(Edit->text()));
+}
 
 }  // namespace
 
@@ -270,20 +275,21 @@ void TfmFNData::ReadingFinished(std::exception_ptr Fatal) {
   if (Fatal) std::rethrow_exception(Fatal);
 }
 
+QStringList TfmFNData::RowTexts(const TDocumentRec& Rec) {
+  const std::optional<QDateTime> date = qt::FromTDateTime(Rec.DocDate);
+  return {QString::number(Rec.DocNumber), date ? date->toString("dd.MM.yyyy hh:mm:ss") : QString(),
+          FNDocumentTypeToStr(Rec), HasSum(Rec.DocType) ? AmountText(Rec.DocSum) : QStringLiteral("-"),
+          Q(Rec.DocFS)};
+}
+
 void TfmFNData::UpdateDocumentsView() {
   lvDocuments->setUpdatesEnabled(false);
   lvDocuments->clear();
   QList<QTreeWidgetItem*> items;
   items.reserve(static_cast<qsizetype>(FDocuments.size()));
   for (const TDocumentRec& r : FDocuments) {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, QString::number(r.DocNumber));
+    auto* item = new QTreeWidgetItem(RowTexts(r));
     item->setData(0, Qt::UserRole, QVariant::fromValue<quint32>(r.DocNumber));
-    const std::optional<QDateTime> date = qt::FromTDateTime(r.DocDate);
-    item->setText(1, date ? date->toString("dd.MM.yyyy hh:mm:ss") : QString());
-    item->setText(2, FNDocumentTypeToStr(r));
-    item->setText(3, HasSum(r.DocType) ? AmountText(r.DocSum) : QStringLiteral("-"));
-    item->setText(4, Q(r.DocFS));
     items.append(item);
   }
   lvDocuments->addTopLevelItems(items);

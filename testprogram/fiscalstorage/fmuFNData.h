@@ -87,6 +87,8 @@ class TfmFNData : public TPage {
   void UpdateReadingState(const QString& Msg);
   void OnReadEvent(const QString& Msg);
   void UpdateDocumentsView();
+  // The texts of a row: number, date, type, sum and fiscal sign.
+  static QStringList RowTexts(const TDocumentRec& Rec);
 
   bool InReadingState() const { return FInReadingState; }
   const std::vector<TDocumentRec>& Documents() const { return FDocuments; }
