@@ -4284,6 +4284,372 @@ Do you want to continue?</translation>
     <message>
         <source>Сумма необнуляемых сумм не помещается в денежный тип</source>
         <translation>The total of the non-clearable sums does not fit the currency type</translation>
+        <source>регистрация ФН</source>
+        <translation>FN registration</translation>
+    </message>
+    <message>
+        <source>откр. смены</source>
+        <translation>session opening</translation>
+    </message>
+    <message>
+        <source>чек</source>
+        <translation>receipt</translation>
+    </message>
+    <message>
+        <source>БСО</source>
+        <translation>SFD</translation>
+    </message>
+    <message>
+        <source>закр. смены</source>
+        <translation>session closing</translation>
+    </message>
+    <message>
+        <source>закр. фн</source>
+        <translation>FN closing</translation>
+    </message>
+    <message>
+        <source>подтв. оператора</source>
+        <translation>operator confirmation</translation>
+    </message>
+    <message>
+        <source>изм. парам. регистрации</source>
+        <translation>registration change</translation>
+    </message>
+    <message>
+        <source>отч. о тек. сост. расч.</source>
+        <translation>settlement state report</translation>
+    </message>
+    <message>
+        <source>чек корр.</source>
+        <translation>correction receipt</translation>
+    </message>
+    <message>
+        <source>БСО корр.</source>
+        <translation>correction SFD</translation>
+    </message>
+    <message>
+        <source>неизв.</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source> прихода</source>
+        <translation> income</translation>
+    </message>
+    <message>
+        <source> возвр. прихода</source>
+        <translation> income return</translation>
+    </message>
+    <message>
+        <source> расхода</source>
+        <translation> expense</translation>
+    </message>
+    <message>
+        <source> возвр. расхода</source>
+        <translation> expense return</translation>
+    </message>
+    <message>
+        <source>Данные</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>Документы ФН:</source>
+        <translation>FN documents:</translation>
+    </message>
+    <message>
+        <source>Обновить список</source>
+        <translation>Update list</translation>
+    </message>
+    <message>
+        <source>Тип</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Сумма</source>
+        <translation>Sum</translation>
+    </message>
+    <message>
+        <source>ФП</source>
+        <translation>FS</translation>
+    </message>
+    <message>
+        <source>чек корр. возвр. прихода</source>
+        <translation>correction receipt income return</translation>
+    </message>
+    <message>
+        <source>Данные TLV (HEX):</source>
+        <translation>TLV data (HEX):</translation>
+    </message>
+    <message>
+        <source>№Док.</source>
+        <translation>Doc. No.</translation>
+    </message>
+    <message>
+        <source>Показ. номера тегов</source>
+        <translation>Show tag numbers</translation>
+    </message>
+    <message>
+        <source>Прочитать фиск. документ</source>
+        <translation>Read fiscal document</translation>
+    </message>
+    <message>
+        <source>Прочитать последний документ</source>
+        <translation>Read last document</translation>
+    </message>
+    <message>
+        <source>Прочитать и распечатать ФД</source>
+        <translation>Read and print FD</translation>
+    </message>
+    <message>
+        <source>Распечатать последний документ</source>
+        <translation>Print last document</translation>
+    </message>
+    <message>
+        <source>Запросить фиск. документ в TLV </source>
+        <translation>Request fiscal document in TLV </translation>
+    </message>
+    <message>
+        <source>Прочитать весь фиск. док. в TLV</source>
+        <translation>Read whole fiscal doc. in TLV</translation>
+    </message>
+    <message>
+        <source>Передать данные TLV</source>
+        <translation>Send TLV data</translation>
+    </message>
+    <message>
+        <source>ПередатьTLV прив. к операции</source>
+        <translation>Send TLV bound to operation</translation>
+    </message>
+    <message>
+        <source>Сохранить в файл...</source>
+        <translation>Save to file...</translation>
+    </message>
+    <message>
+        <source>Чтение </source>
+        <translation>Reading </translation>
+    </message>
+    <message>
+        <source>Тип документа</source>
+        <translation>Document type</translation>
+    </message>
+    <message>
+        <source>Длина док-та</source>
+        <translation>Document length</translation>
+    </message>
+    <message>
+        <source>Некорректное значение в поле</source>
+        <translation>Invalid value in field</translation>
+    </message>
+    <message>
+        <source>Данные TLV (HEX)</source>
+        <translation>TLV data (HEX)</translation>
+    </message>
+    <message>
+        <source>Неверная группа %1 в позиции %2</source>
+        <translation>Invalid group %1 at position %2</translation>
+    </message>
+    <message>
+        <source>0, Нет ошибок</source>
+        <translation>0, No errors</translation>
+    </message>
+    <message>
+        <source>Неверный фискальный признак</source>
+        <translation>Invalid fiscal sign</translation>
+    </message>
+    <message>
+        <source>Неверный формат квитанции</source>
+        <translation>Invalid ticket format</translation>
+    </message>
+    <message>
+        <source>Неверный номер ФД</source>
+        <translation>Invalid FD number</translation>
+    </message>
+    <message>
+        <source>Неверный номер ФН</source>
+        <translation>Invalid FN number</translation>
+    </message>
+    <message>
+        <source>Неверный CRC</source>
+        <translation>Invalid CRC</translation>
+    </message>
+    <message>
+        <source>Неверный ИНН ОФД</source>
+        <translation>Invalid OFD INN</translation>
+    </message>
+    <message>
+        <source>Неизвестный код ошибки</source>
+        <translation>Unknown error code</translation>
+    </message>
+    <message>
+        <source>ОФД</source>
+        <translation>OFD</translation>
+    </message>
+    <message>
+        <source>№ФД:</source>
+        <translation>FD No.:</translation>
+    </message>
+    <message>
+        <source>Получить статус инф. обмена</source>
+        <translation>Get info exchange status</translation>
+    </message>
+    <message>
+        <source>Получить статус инф. обмена (расш.)</source>
+        <translation>Get info exchange status (ext.)</translation>
+    </message>
+    <message>
+        <source>Получить квитанцию ОФД по номеру ФД</source>
+        <translation>Get OFD ticket by FD number</translation>
+    </message>
+    <message>
+        <source>Запрос кол-ва неподтвержденных ФД</source>
+        <translation>Request unconfirmed FD count</translation>
+    </message>
+    <message>
+        <source>Распечатать подтв. оператора по номеру ФД</source>
+        <translation>Print operator confirmation by FD number</translation>
+    </message>
+    <message>
+        <source>Получить сост. передачи уведомлений</source>
+        <translation>Get notification transfer state</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Статус инф. обмена</source>
+        <translation>Info exchange status</translation>
+    </message>
+    <message>
+        <source>Транспортное соединение установлено</source>
+        <translation>Transport connection established</translation>
+    </message>
+    <message>
+        <source>Есть сообщение для передачи в ОФД</source>
+        <translation>Message for OFD pending</translation>
+    </message>
+    <message>
+        <source>Ожидание ответного сообщения от ОФД</source>
+        <translation>Waiting for OFD reply message</translation>
+    </message>
+    <message>
+        <source>Есть команда от ОФД</source>
+        <translation>Command from OFD pending</translation>
+    </message>
+    <message>
+        <source>Изменились настройки соединения с ОФД</source>
+        <translation>OFD connection settings changed</translation>
+    </message>
+    <message>
+        <source>Ожидание ответа на команду от ОФД</source>
+        <translation>Waiting for reply to OFD command</translation>
+    </message>
+    <message>
+        <source>Состояние чтения сообщения</source>
+        <translation>Message read state</translation>
+    </message>
+    <message>
+        <source>Количество сообщений для ОФД</source>
+        <translation>Messages for OFD</translation>
+    </message>
+    <message>
+        <source>Номер документа для ОФД первого в очереди</source>
+        <translation>First queued document for OFD</translation>
+    </message>
+    <message>
+        <source>Дата и время документа для ОФД первого в очереди</source>
+        <translation>Date and time of first queued document for OFD</translation>
+    </message>
+    <message>
+        <source> Лог обмена с ОФД</source>
+        <translation> OFD exchange log</translation>
+    </message>
+    <message>
+        <source> Код ответа ОФД: </source>
+        <translation> OFD response code: </translation>
+    </message>
+    <message>
+        <source> Параметры обмена с ОФД</source>
+        <translation> OFD exchange parameters</translation>
+    </message>
+    <message>
+        <source> ИНН ОФД    : </source>
+        <translation> OFD INN    : </translation>
+    </message>
+    <message>
+        <source> Сервер ОФД : </source>
+        <translation> OFD server : </translation>
+    </message>
+    <message>
+        <source> Порт ОФД   : </source>
+        <translation> OFD port   : </translation>
+    </message>
+    <message>
+        <source> IP KKT     : Статический</source>
+        <translation> IP KKT     : Static</translation>
+    </message>
+    <message>
+        <source> IP KKT     : Динамический</source>
+        <translation> IP KKT     : Dynamic</translation>
+    </message>
+    <message>
+        <source> IP ККТ     : </source>
+        <translation> IP KKT     : </translation>
+    </message>
+    <message>
+        <source> Socks5 клиент: Включен</source>
+        <translation> Socks5 client: On</translation>
+    </message>
+    <message>
+        <source> Socks5 клиент: Выключен</source>
+        <translation> Socks5 client: Off</translation>
+    </message>
+    <message>
+        <source> Порт Socks5: </source>
+        <translation> Socks5 port: </translation>
+    </message>
+    <message>
+        <source>Служба не установлена</source>
+        <translation>Service not installed</translation>
+    </message>
+    <message>
+        <source>Служба запущена</source>
+        <translation>Service running</translation>
+    </message>
+    <message>
+        <source>Служба остановлена</source>
+        <translation>Service stopped</translation>
+    </message>
+    <message>
+        <source>Квитанция</source>
+        <translation>Ticket</translation>
+    </message>
+    <message>
+        <source>Фискальный признак ОФД</source>
+        <translation>OFD fiscal sign</translation>
+    </message>
+    <message>
+        <source>Кол-во неподтвержденных документов</source>
+        <translation>Unconfirmed documents</translation>
+    </message>
+    <message>
+        <source>Выберите диапазон документов</source>
+        <translation>Select document range</translation>
+    </message>
+    <message>
+        <source>В ФН доступно %1 документов</source>
+        <translation>%1 documents available in FN</translation>
+    </message>
+    <message>
+        <source>Выберите диапазон документов:</source>
+        <translation>Select document range:</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

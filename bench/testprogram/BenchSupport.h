@@ -32,10 +32,13 @@ class Collector : public benchmark::ConsoleReporter {
       if (r.run_type == Run::RT_Iteration) {
         times[r.benchmark_name()] = r.GetAdjustedRealTime();
         cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        auto [it, first] = best.emplace(r.benchmark_name(), r.GetAdjustedRealTime());
+        if (!first) it->second = std::min(it->second, r.GetAdjustedRealTime());
       }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> times, cpu;
+  // times and cpu: the last run of each name; best: its shortest real time.
+  std::map<std::string, double> times, cpu, best;
 };
 
 // Before the application is created: the offscreen platform (unless another

@@ -3,14 +3,27 @@
 #include "common/qt/HandlerGuard.h"
 
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
 
 namespace velmor::qt {
 
 EventBus::~EventBus() {
-  std::lock_guard<std::mutex> Guard(FLock);
-  RemoveLocked([](const TSubscription&) { return true; });
+  std::map<QThread*, std::unique_ptr<TInbox>> inboxes;
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    RemoveLocked([](const TSubscription&) { return true; });
+    inboxes.swap(FInboxes);
+  }
+  // A context of this thread goes with the calls queued to it; another
+  // thread's goes on that thread, and its queued call finds no bus.
+  for (auto& [thread, inbox] : inboxes) {
+    if (thread == QThread::currentThread())
+      delete inbox->Context;
+    else
+      inbox->Context->deleteLater();
+  }
 }
 
 EventBus& EventBus::Global() {
@@ -30,12 +43,19 @@ void EventBus::RemoveLocked(F Match) {
 
 void EventBus::subscribe(const QString& Channel, QObject* Subscriber, THandler Handler) {
   if (!Subscriber || !Handler) return;
-  TSubscription s{Channel, Subscriber, std::make_shared<const THandler>(std::move(Handler)),
+  QThread* thread = Subscriber->thread();
+  TSubscription s{Channel, Subscriber, thread, std::make_shared<const THandler>(std::move(Handler)),
                   std::make_shared<std::atomic<bool>>(true), {}};
-  // Direct: it runs inside the subscriber's destructor, before Qt drops the
-  // events posted to it, and waits for a post that is enqueueing right now.
+  // Direct: it runs inside the subscriber's destructor, on its thread, so a
+  // message queued earlier finds the subscription ended.
   s.Destroyed = QObject::connect(Subscriber, &QObject::destroyed, [this, Subscriber]() { unsubscribe(Subscriber); });
   std::lock_guard<std::mutex> Guard(FLock);
+  std::unique_ptr<TInbox>& inbox = FInboxes[thread];
+  if (!inbox) {
+    inbox = std::make_unique<TInbox>();
+    inbox->Context = new QObject;
+    if (inbox->Context->thread() != thread) inbox->Context->moveToThread(thread);
+  }
   FList.push_back(std::move(s));
 }
 
@@ -50,19 +70,27 @@ void EventBus::unsubscribe(QObject* Subscriber) {
 }
 
 void EventBus::post(const QString& Channel, const QString& Text) {
-  // Enqueueing under the lock keeps a subscriber from being destroyed in
-  // the middle of it; the receiver runs nothing meanwhile, so the lock is
-  // held only as long as Qt's own posting takes.
   std::lock_guard<std::mutex> Guard(FLock);
   for (const TSubscription& s : FList) {
     if (s.Channel != Channel) continue;
-    QMetaObject::invokeMethod(
-        s.Subscriber,
-        [Handler = s.Handler, Active = s.Active, Text]() {
-          if (Active->load()) RunGuarded([&] { (*Handler)(Text); });
-        },
-        Qt::QueuedConnection);
+    TInbox* inbox = FInboxes.at(s.Thread).get();
+    const bool wake = inbox->Pending.empty();
+    inbox->Pending.push_back({s.Handler, s.Active, Text});
+    // Only the first message of a batch queues a call; the receiver takes
+    // the whole batch in it.
+    if (wake)
+      QMetaObject::invokeMethod(inbox->Context, [this, inbox]() { Drain(inbox); }, Qt::QueuedConnection);
   }
+}
+
+void EventBus::Drain(TInbox* Inbox) {
+  std::vector<TDelivery> batch;
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    batch.swap(Inbox->Pending);
+  }
+  for (const TDelivery& d : batch)
+    if (d.Active->load()) RunGuarded([&] { (*d.Handler)(d.Text); });
 }
 
 int EventBus::subscribers(const QString& Channel) const {

@@ -2,9 +2,12 @@
 //
 // A subscriber is a QObject with a handler for one channel. post() may be
 // called from any thread and never waits for a receiver: each message goes
-// to the subscriber's own thread as a queued call with the subscriber as its
-// context, so the handler runs there, in posting order, and a message still
-// queued when the subscriber is destroyed (or unsubscribes) is dropped.
+// to the subscriber's thread through a queued call (QMetaObject::invokeMethod)
+// and its handler runs there. The messages a thread receives run in posting
+// order, also across subscribers; those still queued for a subscriber that
+// is destroyed or unsubscribes are dropped. Messages posted while a thread
+// has not yet taken the earlier ones travel in the same queued call, so a
+// fast sender wakes a receiver once per batch, not once per message.
 #pragma once
 
 #include <QObject>
@@ -12,9 +15,12 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+class QThread;
 
 namespace velmor::qt {
 
@@ -23,6 +29,8 @@ class EventBus {
   using THandler = std::function<void(const QString& Text)>;
 
   EventBus() = default;
+  // Call it on the thread that created the bus, when no thread posts any
+  // more.
   ~EventBus();
   EventBus(const EventBus&) = delete;
   EventBus& operator=(const EventBus&) = delete;
@@ -43,21 +51,36 @@ class EventBus {
   int subscribers(const QString& Channel) const;
 
  private:
+  // Cleared when the subscription ends; a queued message reads it on the
+  // subscriber's thread before running the handler.
+  using TActive = std::shared_ptr<std::atomic<bool>>;
   struct TSubscription {
     QString Channel;
     QObject* Subscriber;
+    QThread* Thread;
     std::shared_ptr<const THandler> Handler;
-    // Cleared when the subscription ends; a queued message reads it before
-    // running the handler.
-    std::shared_ptr<std::atomic<bool>> Active;
+    TActive Active;
     QMetaObject::Connection Destroyed;
   };
-  // Removes what Match selects; the caller holds FLock.
+  struct TDelivery {
+    std::shared_ptr<const THandler> Handler;
+    TActive Active;
+    QString Text;
+  };
+  // What one receiving thread has not taken yet, and the object living in
+  // that thread through which the queued call reaches it.
+  struct TInbox {
+    QObject* Context = nullptr;
+    std::vector<TDelivery> Pending;
+  };
+
   template <class F>
   void RemoveLocked(F Match);
+  void Drain(TInbox* Inbox);
 
   mutable std::mutex FLock;
   std::vector<TSubscription> FList;
+  std::map<QThread*, std::unique_ptr<TInbox>> FInboxes;
 };
 
 }  // namespace velmor::qt

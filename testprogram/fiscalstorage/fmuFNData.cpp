@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace velmor {
 
 namespace {
@@ -71,6 +73,13 @@ TfmFNData::TfmFNData(QWidget* parent, qt::EventBus& Bus)
   page->addLayout(top);
   lblDocs = new QLabel(Res(u"Документы ФН:"), this);
   lblDocs->setObjectName("lblDocs");
+  // As wide as its longest text from the start: the progress changes its
+  // text for every document, and a label of fixed size asks for no new
+  // layout of the page each time.
+  lblDocs->setFixedSize(
+      std::max(lblDocs->sizeHint().width(),
+               lblDocs->fontMetrics().horizontalAdvance(Res(u"Чтение ") + "4294967295/4294967295") + 4),
+      lblDocs->sizeHint().height());
   top->addWidget(lblDocs);
   top->addStretch(1);
   btnUpdateDocuments = NewButton(this, "btnUpdateDocuments", Res(u"Обновить список"),
@@ -88,6 +97,7 @@ TfmFNData::TfmFNData(QWidget* parent, qt::EventBus& Bus)
   lvDocuments->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvDocuments->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvDocuments->setAllColumnsShowFocus(true);
+  lvDocuments->setUniformRowHeights(true);
   lvDocuments->setHeaderLabels({Res(u"№"), Res(u"Дата"), Res(u"Тип"), Res(u"Сумма"), Res(u"ФП")});
   const QFontMetrics fm = lvDocuments->fontMetrics();
   lvDocuments->setColumnWidth(0, fm.horizontalAdvance("0000000000") + 12);
@@ -276,8 +286,15 @@ void TfmFNData::ReadingFinished(std::exception_ptr Fatal) {
 }
 
 QStringList TfmFNData::RowTexts(const TDocumentRec& Rec) {
-  const std::optional<QDateTime> date = qt::FromTDateTime(Rec.DocDate);
-  return {QString::number(Rec.DocNumber), date ? date->toString("dd.MM.yyyy hh:mm:ss") : QString(),
+  const auto date = qt::DateAndTimeOf(Rec.DocDate);
+  QString when;
+  if (date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", date->Date.day(), date->Date.month(),
+                  date->Date.year(), date->Time.hour(), date->Time.minute(), date->Time.second());
+    when = QString::fromLatin1(text);
+  }
+  return {QString::number(Rec.DocNumber), when,
           FNDocumentTypeToStr(Rec), HasSum(Rec.DocType) ? AmountText(Rec.DocSum) : QStringLiteral("-"),
           Q(Rec.DocFS)};
 }
