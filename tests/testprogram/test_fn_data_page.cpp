@@ -102,11 +102,6 @@ class FNDataPage : public RussianPageTest {
       return false;
     }
   }
-  // Presses "Прервать" on the main thread and returns once it is pressed.
-  void PressStopFromReader() {
-    QMetaObject::invokeMethod(
-        page->btnUpdateDocuments, [this] { page->btnUpdateDocuments->click(); }, Qt::BlockingQueuedConnection);
-  }
 
   qt::EventBus bus;
   FakeDialogs answering;
@@ -204,11 +199,21 @@ TEST_F(FNDataPage, ReaderCountsUpInOrderAndShowsTheFirstRow) {
 TEST_F(FNDataPage, AStopOrAFailingDocumentKeepsTheRowsReadAndFreesTheLease) {
   {
     SCOPED_TRACE("Прервать during document 6 of 5..9");
-    During = [this](int32_t n) {
-      if (n == 6) PressStopFromReader();
+    // The reader waits inside document 6 until "Прервать" is pressed.
+    std::atomic<bool> atSix{false}, pressed{false};
+    During = [&](int32_t n) {
+      if (n != 6) return;
+      atSix = true;
+      while (!pressed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
     StartReading(9, 5, 9);
-    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitUntil([&] {
+      if (atSix && !pressed) {
+        Click(page.get(), "btnUpdateDocuments");
+        pressed = true;
+      }
+      return !page->InReadingState();
+    }));
     EXPECT_EQ(Column(0), (QStringList{"5", "6"}));
     EXPECT_EQ(Found(), 2);
     EXPECT_TRUE(LeaseFree());
