@@ -23,7 +23,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
+#include <iterator>
 
 namespace velmor::test {
 namespace {
@@ -424,13 +426,21 @@ TEST_F(MainWindow, StoredFieldsAndTabFollowTheCatalogueRowWhateverJoinsBefore) {
   class TJoined : public TPage {
    public:
     explicit TJoined(QWidget* parent) : TPage(parent) {
-      setObjectName("fmFNData");
-      setWindowTitle("Данные");
+      setObjectName("fmJoined");
+      setWindowTitle("Joined");
     }
   };
   const int rnmSection = 1;
+  // The row right before "РНМ" is left out of the first build and joins in
+  // the next one.
+  std::vector<TCataloguePage> before(CataloguePages().begin(), CataloguePages().end());
+  auto rnm = std::find_if(before.begin(), before.end(),
+                          [](const TCataloguePage& row) { return std::string_view(row.ClassName) == "TfmRNM"; });
+  ASSERT_NE(rnm, before.begin());
+  const std::string joining = std::prev(rnm)->ClassName;
+  std::prev(rnm)->Factory = nullptr;
   {
-    TfmMain w;
+    TfmMain w(before);
     TfmTabbedPage* section = w.SectionPage(rnmSection);
     const int tab = section->PageControl->count() - 1;
     ASSERT_EQ(section->PageControl->tabText(tab), "РНМ");
@@ -445,17 +455,15 @@ TEST_F(MainWindow, StoredFieldsAndTabFollowTheCatalogueRowWhateverJoinsBefore) {
   EXPECT_TRUE(qt::OpenRegistryKey()->contains(
       "fmMain.Client.pnlMain.Splitter.pnlSite.fmTabbedPage2.PageControl.TabSheet1.fmFN.edtRequestType"));
   // The next build: a page joins the section before "РНМ".
-  std::vector<TCataloguePage> catalogue(CataloguePages().begin(), CataloguePages().end());
+  std::vector<TCataloguePage> catalogue = before;
   for (TCataloguePage& row : catalogue)
-    if (std::string_view(row.ClassName) == "TfmFNData") row.Factory = &CreatePage<TJoined>;
+    if (row.ClassName == joining) row.Factory = &CreatePage<TJoined>;
   TfmMain w(catalogue);
   TfmTabbedPage* section = w.SectionPage(rnmSection);
   const int tab = section->PageControl->currentIndex();
   EXPECT_EQ(section->PageControl->tabText(tab), "РНМ") << "the stored tab is the same page";
   EXPECT_EQ(section->SubPage(tab)->findChild<QLineEdit*>("edtINN")->text(), "7701234567");
-  QStringList before;
-  for (int i = 0; i < tab; ++i) before << section->PageControl->tabText(i);
-  EXPECT_TRUE(before.contains("Данные")) << before.join(", ").toStdString();
+  EXPECT_EQ(section->PageControl->tabText(tab - 1), "Joined");
 }
 
 TEST_F(MainWindow, LanguageMenuStoresTheChoiceAndAsksForARestartEveryTime) {
