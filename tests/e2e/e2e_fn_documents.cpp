@@ -1,8 +1,10 @@
 // The documents page and the OFD page against the emulated register: the
 // storage registered from "Фискализация ФН", a shift with three receipts made
-// on "Регистрация (устаревш.)"; the reader lists every document, a receipt
-// is read as TLV and saved as hex; the unconfirmed documents drain once the
-// OFD server is set; the extended exchange report reads the device's tables.
+// on "Регистрация (устаревш.)"; the reader lists and renders every document,
+// a receipt is read as TLV and saved as hex; a slow reading is stopped while
+// another page is refused; the unconfirmed documents drain once the OFD
+// server is set and the last receipt has its ticket; the extended exchange
+// report reads the device's tables.
 #include "E2EFixture.h"
 #include "testprogram/fiscalstorage/fmuFN.h"
 #include "testprogram/fiscalstorage/fmuFNData.h"
@@ -33,6 +35,7 @@ class FNDocuments : public FiscalEndToEnd {
   void TearDown() override {
     QLocale::setDefault(previousLocale);
     unsetenv("VELMOR_EMU_OFD_SEND_MS");
+    unsetenv("VELMOR_EMU_DELAY");
     FiscalEndToEnd::TearDown();
   }
   static void ExpectDone(TfmMain& w) {
@@ -102,6 +105,17 @@ TEST_F(FNDocuments, TheReaderListsEveryDocumentAndAReceiptIsReadAsTLV) {
   // The first row is selected once the reader has ended, and read.
   ASSERT_TRUE(WaitUntil([&] { return page->lvDocuments->currentItem() == page->lvDocuments->topLevelItem(0); }));
   EXPECT_EQ(page->edtDocumentNumber->text(), "1");
+  {
+    const auto d = Driver();
+    d->set_RequestDocumentType(0);
+    d->set_ShowTagNumber(true);
+    d->set_DocumentNumber(1);
+    ASSERT_EQ(d->FNGetDocumentAsString(), 0);
+    // The memo shows its lines; the driver ends them with CR LF.
+    const QString rendering = QString::fromStdU16String(d->StringForPrinting()).replace("\r\n", "\n");
+    EXPECT_FALSE(rendering.isEmpty());
+    EXPECT_EQ(page->Memo->toPlainText(), rendering);
+  }
 
   page->edtDocumentNumber->setText("4");
   Click(page, "btnFNRequestFiscalDocumentTLV");
@@ -128,6 +142,42 @@ TEST_F(FNDocuments, TheReaderListsEveryDocumentAndAReceiptIsReadAsTLV) {
   EXPECT_EQ(errors, QStringList());
 }
 
+TEST_F(FNDocuments, ASlowReadingStopsAfterTheCurrentDocumentAndOtherPagesSendNothingMeanwhile) {
+  setenv("VELMOR_EMU_DELAY", "FNFindDocument=200", 1);
+  TfmMain w;
+  MakeDocuments(w);
+  auto* page = w.findChild<TfmFNData*>();
+  auto* status = w.findChild<TfmFN*>();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(status, nullptr);
+  dialogs.AnswerDialog([](QDialog&) { return QDialog::Accepted; });
+  Click(page, "btnUpdateDocuments");
+  ASSERT_TRUE(WaitUntil([&] { return page->lblDocs->text() == "Чтение 1/5"; }, 10000));
+  // Another page is refused with the busy message and sends nothing.
+  status->Memo->clear();
+  const QString result = w.edtResult->text();
+  dialogs.AnswerMessage(QMessageBox::Ok);
+  Click(status, "btnFNGetStatus");
+  ASSERT_EQ(dialogs.Messages().size(), 1);
+  EXPECT_TRUE(dialogs.Messages()[0].startsWith("Драйвер занят")) << dialogs.Messages()[0].toStdString();
+  EXPECT_EQ(status->Memo->toPlainText(), "");
+  EXPECT_EQ(w.edtResult->text(), result);
+  // "Прервать" ends the reading after the document being read.
+  Click(page, "btnUpdateDocuments");
+  ASSERT_TRUE(WaitUntil([&] { return !page->InReadingState(); }, 10000));
+  EXPECT_EQ(page->btnUpdateDocuments->text(), "Обновить список");
+  EXPECT_EQ(page->lblDocs->text(), "Документы ФН:");
+  const int rows = page->lvDocuments->topLevelItemCount();
+  EXPECT_GE(rows, 1);
+  EXPECT_LE(rows, 3);
+  // The driver is free again.
+  Click(status, "btnFNGetStatus");
+  ExpectDone(w);
+  EXPECT_TRUE(status->Memo->toPlainText().contains("Номер последнего ФД     : 5"))
+      << status->Memo->toPlainText().toStdString();
+  EXPECT_EQ(errors, QStringList());
+}
+
 TEST_F(FNDocuments, UnconfirmedDocumentsDrainOnceTheOFDIsSetAndTheExtendedReportReadsTheTables) {
   TfmMain w;
   MakeDocuments(w);
@@ -143,6 +193,18 @@ TEST_F(FNDocuments, UnconfirmedDocumentsDrainOnceTheOFDIsSetAndTheExtendedReport
     Click(page, "btnFNGetUnconfirmedDocCount");
     return page->Memo->toPlainText() == " Кол-во неподтвержденных документов: 0";
   })) << page->Memo->toPlainText().toStdString();
+
+  // The last receipt's ticket.
+  page->edtDocumentNumber->setText("5");
+  Click(page, "btnFNGetOFDTicketByDocNumber");
+  ExpectDone(w);
+  const QStringList ticket = page->Memo->toPlainText().split(u'\n');
+  ASSERT_EQ(ticket.size(), 6) << page->Memo->toPlainText().toStdString();
+  EXPECT_EQ(ticket[1], "Квитанция");
+  EXPECT_TRUE(ticket[3].startsWith(" Дата и время            : ")) << ticket[3].toStdString();
+  EXPECT_TRUE(QRegularExpression("^ Фискальный признак ОФД  : ([0-9A-F]{2} )*[0-9A-F]{2}$").match(ticket[4]).hasMatch())
+      << ticket[4].toStdString();
+  EXPECT_EQ(ticket[5], " Номер ФД                : 5");
 
   Click(page, "btnFNGetInfoExchangeStatusEx");
   const QStringList lines = page->Memo->toPlainText().split(u'\n');
