@@ -224,35 +224,42 @@ void TfmFNData::btnUpdateDocumentsClick() {
     FStopFlag = true;
     return;
   }
-  TButtonBracket bracket(*this);
-  const auto d = Driver();
-  Check(d->FNGetStatus());
-  int32_t first = 1;
-  int32_t last = d->DocumentNumber();
-  const bool confirmed = QuerySelectFNDocumentRange(first, last);
-  FFirstDocumentNumber = static_cast<uint32_t>(first);
-  FLastDocumentNumber = static_cast<uint32_t>(last);
-  if (!confirmed) return;
-
-  lvDocuments->clear();
-  FDocuments.clear();
+  {
+    TButtonBracket bracket(*this);
+    const auto d = Driver();
+    Check(d->FNGetStatus());
+    int32_t first = 1;
+    int32_t last = d->DocumentNumber();
+    const bool confirmed = QuerySelectFNDocumentRange(first, last);
+    FFirstDocumentNumber = static_cast<uint32_t>(first);
+    FLastDocumentNumber = static_cast<uint32_t>(last);
+    if (!confirmed) return;
+    lvDocuments->clear();
+    FDocuments.clear();
+  }
+  // The bracket's end has shown the driver's answer in the main window; the
+  // reader starts only now, so that the main thread waits on none of its
+  // calls.
   FStopFlag = false;
   try {
     FThread->start(
-      this, windowTitle(), [this](qt::TNotifyThread&, TDriver& Driver) { ReadDocuments(Driver); },
-      [this](std::exception_ptr Fatal) { ReadingFinished(Fatal); },
-      [this](TDriver&) {
-        // The lease is held: from here on the finishing procedure runs.
-        FInReadingState = true;
-        UpdateReadingState(QString());
-        return true;
-      });
+        this, windowTitle(), [this](qt::TNotifyThread&, TDriver& Driver) { ReadDocuments(Driver); },
+        [this](std::exception_ptr Fatal) { ReadingFinished(Fatal); },
+        [this](TDriver&) {
+          // The lease is held: from here on the finishing procedure runs.
+          FInReadingState = true;
+          UpdateReadingState(QString());
+          ShowReadingButtons();
+          return true;
+        });
   } catch (...) {
     FInReadingState = false;
     UpdateReadingState(QString());
+    for (const QPointer<QPushButton>& b : FHeldButtons)
+      if (b) b->setEnabled(true);
+    FHeldButtons.clear();
     throw;
   }
-  // The bracket's end leaves only the stop button on (AfterEnableButtons).
 }
 
 void TfmFNData::ReadDocuments(TDriver& Driver) {
