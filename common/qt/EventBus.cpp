@@ -9,6 +9,20 @@
 
 namespace velmor::qt {
 
+// The object in a receiving thread through which the bus reaches it. The
+// queued call is made by name, so the event that carries it is Qt's own and
+// the messages themselves travel under the bus's lock.
+class TBusInbox : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TBusInbox(std::function<void()> OnDrain) : FOnDrain(std::move(OnDrain)) {}
+  Q_INVOKABLE void Drain() { FOnDrain(); }
+
+ private:
+  std::function<void()> FOnDrain;
+};
+
 EventBus::~EventBus() {
   std::map<QThread*, std::unique_ptr<TInbox>> inboxes;
   {
@@ -53,7 +67,7 @@ void EventBus::subscribe(const QString& Channel, QObject* Subscriber, THandler H
   std::unique_ptr<TInbox>& inbox = FInboxes[thread];
   if (!inbox) {
     inbox = std::make_unique<TInbox>();
-    inbox->Context = new QObject;
+    inbox->Context = new TBusInbox([this, box = inbox.get()] { Drain(box); });
     if (inbox->Context->thread() != thread) inbox->Context->moveToThread(thread);
   }
   FList.push_back(std::move(s));
@@ -78,8 +92,7 @@ void EventBus::post(const QString& Channel, const QString& Text) {
     inbox->Pending.push_back({s.Handler, s.Active, Text});
     // Only the first message of a batch queues a call; the receiver takes
     // the whole batch in it.
-    if (wake)
-      QMetaObject::invokeMethod(inbox->Context, [this, inbox]() { Drain(inbox); }, Qt::QueuedConnection);
+    if (wake) QMetaObject::invokeMethod(inbox->Context, "Drain", Qt::QueuedConnection);
   }
 }
 
@@ -100,3 +113,5 @@ int EventBus::subscribers(const QString& Channel) const {
 }
 
 }  // namespace velmor::qt
+
+#include "EventBus.moc"
