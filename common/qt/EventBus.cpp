@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -12,15 +13,26 @@ namespace velmor::qt {
 // The object in a receiving thread through which the bus reaches it. The
 // queued call is made by name, so the event that carries it is Qt's own and
 // the messages themselves travel under the bus's lock.
+// After a delivery it gathers what follows for a moment before the next
+// one, so a fast sender wakes a receiver that keeps up only a few hundred
+// times a second.
 class TBusInbox : public QObject {
   Q_OBJECT
 
  public:
-  explicit TBusInbox(std::function<void()> OnDrain) : FOnDrain(std::move(OnDrain)) {}
+  static constexpr int kGatherMs = 2;
+
+  explicit TBusInbox(std::function<void()> OnDrain) : FOnDrain(std::move(OnDrain)), FGather(this) {
+    FGather.setSingleShot(true);
+    FGather.setInterval(kGatherMs);
+    connect(&FGather, &QTimer::timeout, this, &TBusInbox::Drain);
+  }
   Q_INVOKABLE void Drain() { FOnDrain(); }
+  void Gather() { FGather.start(); }
 
  private:
   std::function<void()> FOnDrain;
+  QTimer FGather;
 };
 
 EventBus::~EventBus() {
@@ -88,10 +100,10 @@ void EventBus::post(const QString& Channel, const QString& Text) {
   for (const TSubscription& s : FList) {
     if (s.Channel != Channel) continue;
     TInbox* inbox = FInboxes.at(s.Thread).get();
-    const bool wake = inbox->Pending.empty();
+    const bool wake = inbox->Pending.empty() && !inbox->Gathering;
     inbox->Pending.push_back({s.Handler, s.Active, Text});
-    // Only the first message of a batch queues a call; the receiver takes
-    // the whole batch in it.
+    // Only the first message of a batch queues a call, and none while the
+    // receiver gathers; it takes the whole batch at once.
     if (wake) QMetaObject::invokeMethod(inbox->Context, "Drain", Qt::QueuedConnection);
   }
 }
@@ -101,9 +113,24 @@ void EventBus::Drain(TInbox* Inbox) {
   {
     std::lock_guard<std::mutex> Guard(FLock);
     batch.swap(Inbox->Pending);
+    // A delivery opens a gathering window; an empty one closes it, and the
+    // next message wakes the receiver again.
+    Inbox->Gathering = !batch.empty();
   }
+  if (!batch.empty()) static_cast<TBusInbox*>(Inbox->Context)->Gather();
   for (const TDelivery& d : batch)
     if (d.Active->load()) RunGuarded([&] { (*d.Handler)(d.Text); });
+}
+
+void EventBus::deliver() {
+  TInbox* inbox = nullptr;
+  {
+    std::lock_guard<std::mutex> Guard(FLock);
+    const auto it = FInboxes.find(QThread::currentThread());
+    if (it == FInboxes.end()) return;
+    inbox = it->second.get();
+  }
+  Drain(inbox);
 }
 
 int EventBus::subscribers(const QString& Channel) const {

@@ -6,8 +6,9 @@
 // and its handler runs there. The messages a thread receives run in posting
 // order, also across subscribers; those still queued for a subscriber that
 // is destroyed or unsubscribes are dropped. Messages posted while a thread
-// has not yet taken the earlier ones travel in the same queued call, so a
-// fast sender wakes a receiver once per batch, not once per message.
+// has not yet taken the earlier ones, or within a moment after it took them,
+// travel in the same queued call, so a fast sender wakes a receiver once per
+// batch, not once per message.
 #pragma once
 
 #include <QObject>
@@ -46,6 +47,10 @@ class EventBus {
   void unsubscribe(const QString& Channel, QObject* Subscriber);
   void unsubscribe(QObject* Subscriber);
   void post(const QString& Channel, const QString& Text);
+  // Delivers at once, on the calling thread, what is waiting for it (a
+  // receiver that learns by other means that a sender has finished takes
+  // the sender's last messages first).
+  void deliver();
 
   // The number of subscriptions of Channel.
   int subscribers(const QString& Channel) const;
@@ -72,6 +77,8 @@ class EventBus {
   struct TInbox {
     QObject* Context = nullptr;
     std::vector<TDelivery> Pending;
+    // Set after a delivery until the receiver next finds nothing waiting.
+    bool Gathering = false;
   };
 
   template <class F>

@@ -272,6 +272,8 @@ void TfmFNData::ReadDocuments(TDriver& Driver) {
 }
 
 void TfmFNData::ReadingFinished(std::exception_ptr Fatal) {
+  // The reader's last progress messages come before the end.
+  FBus.deliver();
   FInReadingState = false;
   FStopFlag = false;
   UpdateReadingState(QString());

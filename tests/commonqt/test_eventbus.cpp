@@ -48,6 +48,13 @@ TEST(EventBus, MessagesFromAWorkerArriveInOrderOnTheSubscribersThread) {
   for (QThread* t : got.threads) EXPECT_EQ(t, QThread::currentThread());
   QCoreApplication::processEvents();
   EXPECT_TRUE(otherGot.texts.isEmpty());
+
+  // What waits is delivered at once on request, before any event runs.
+  std::thread late([&] { bus.post("ReadEvent", "last"); });
+  late.join();
+  bus.deliver();
+  EXPECT_EQ(got.texts.size(), 201);
+  EXPECT_EQ(got.texts.back(), "last");
 }
 
 TEST(EventBus, NothingArrivesAfterUnsubscribingNotEvenWhatWasQueued) {
