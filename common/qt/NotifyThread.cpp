@@ -59,7 +59,7 @@ void TNotifyThread::Run(std::stop_token) {
     FFatal = std::current_exception();
   }
   FDone.store(true);
-  QMetaObject::invokeMethod(this, &TNotifyThread::Complete, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, "Complete", Qt::QueuedConnection);
 }
 
 void TNotifyThread::Complete() {

@@ -70,7 +70,10 @@ class TNotifyThread : public QObject {
 
  private:
   void Run(std::stop_token Token);
-  void Complete();
+  // Queued by name from the worker: the event that carries the call is made
+  // inside Qt, and the worker's results reach the owner through FLock and
+  // FDone only.
+  Q_INVOKABLE void Complete();
 
   THandler FOnExecute;
   std::function<void(TNotifyThread&)> FOnTerminate;
