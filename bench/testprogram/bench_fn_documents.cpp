@@ -36,7 +36,9 @@ class AcceptingDialogs : public velmor::qt::IDialogs {
     return QMessageBox::Ok;
   }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override { return {}; }
+  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&, QString*) override {
+    return {};
+  }
   QString ExistingDirectory(QWidget*, const QString&, const QString&) override { return {}; }
   int ExecDialog(QDialog&) override { return QDialog::Accepted; }
 };
