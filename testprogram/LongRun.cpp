@@ -86,9 +86,10 @@ LongRun::~LongRun() {
 }
 
 bool LongRun::step() {
-  // A turn of the event loop costs more than a quick step: the events are let
-  // through once a millisecond has passed since the last turn.
-  if (!FTurn.isValid() || FTurn.nsecsElapsed() >= 1'000'000) {
+  // A turn of the event loop, with the page's repainting, costs more than a
+  // quick step: the events are let through once 10 ms have passed since the
+  // last turn, which keeps the window painting at 100 turns a second.
+  if (!FTurn.isValid() || FTurn.nsecsElapsed() >= 10'000'000) {
     QCoreApplication::processEvents();
     FTurn.start();
   }

@@ -52,8 +52,8 @@ class LongRun {
   LongRun(const LongRun&) = delete;
   LongRun& operator=(const LongRun&) = delete;
 
-  // Lets the pending events through (the first step, then once a millisecond
-  // has passed since the last turn); true when a stop was asked. Reach the
+  // Lets the pending events through (the first step, then once 10 ms have
+  // passed since the last turn); true when a stop was asked. Reach the
   // driver again through Driver() afterwards.
   bool step();
   bool Stopped() const { return FStopFlag; }

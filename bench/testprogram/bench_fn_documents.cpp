@@ -7,7 +7,6 @@
 // page within 1.5 times the plain loop (the worker and the bus add little to
 // the driver calls); the program exits non-zero otherwise.
 // VELMOR_BENCH_DOCUMENTS sets the number of documents (default 1000).
-#include "common/RegNumber.h"
 #include "common/qt/Dialogs.h"
 #include "driver/untDriver.h"
 #include "testprogram/fiscalstorage/fmuFNData.h"
@@ -70,29 +69,11 @@ BENCHMARK(BM_PlainReadDocument)->Unit(benchmark::kMillisecond)->Iterations(1)->R
 // documents, through the register.
 bool MakeDocuments() {
   const auto d = velmor::Driver();
-  if (d->ReadSerialNumber() != 0) return false;
-  d->set_INN(u"500100732259");
-  d->set_KKTRegistrationNumber(
-      velmor::GenerateRNM(u"0000000001", u"500100732259", d->SerialNumber(), velmor::RnmFill::KeepLonger));
-  d->set_TaxType(1);
-  d->set_WorkMode(0);
-  if (d->FNBuildRegistrationReport() != 0 || d->OpenSession() != 0) return false;
+  if (!velmor::bench::RegisterAndOpenShift()) return false;
   for (;;) {
     if (d->FNGetStatus() != 0) return false;
     if (d->DocumentNumber() >= gDocuments) break;
-    d->set_CheckType(0);
-    d->set_Price(velmor::Currency::FromUnits(10));
-    d->set_Quantity(1);
-    d->set_Department(1);
-    d->set_StringForPrinting(u"Товар");
-    if (d->Sale() != 0) return false;
-    d->set_Summ1(velmor::Currency::FromUnits(10));
-    d->set_Summ2(velmor::Currency());
-    d->set_Summ3(velmor::Currency());
-    d->set_Summ4(velmor::Currency());
-    d->set_DiscountOnCheck(0);
-    d->set_StringForPrinting(u"");
-    if (d->CloseCheck() != 0) return false;
+    if (!velmor::bench::CashReceipt()) return false;
   }
   // Both runs meet the register warmed up alike.
   for (int i = 1; i <= gDocuments; ++i) velmor::TfmFNData::ReadDocument(*d, i);

@@ -144,8 +144,8 @@ TEST_F(SDCardPage, AStopAskedDuringABlockSendsOneMoreAndCancels) {
     if (n == 3) {
       EXPECT_TRUE(page.btnStop->isEnabled()) << "the stop button is on during the upload";
       QTimer::singleShot(0, &page, [this] { page.btnStop->click(); });
-      // Events are let through once a millisecond has passed.
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      // Events are let through once 10 ms have passed since the last turn.
+      std::this_thread::sleep_for(std::chrono::milliseconds(12));
     }
   });
   dialogs.AnswerFileName(File(28672));
