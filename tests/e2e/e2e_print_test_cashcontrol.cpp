@@ -79,7 +79,10 @@ TEST_F(PrintAndListenerPages, TwoProgramsRunTheLockTestOnOneRegister) {
   const auto [passes, errorCount] = RunLockTest(w);
   EXPECT_GT(passes, 0);
   EXPECT_EQ(errorCount, 0);
-  ASSERT_TRUE(second.waitForFinished(60000));
+  // The second program may have ended while this one's run let the events
+  // through; waitForFinished then answers false at once.
+  ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(60000));
+  ASSERT_EQ(second.exitStatus(), QProcess::NormalExit);
   const QString output = QString::fromLocal8Bit(second.readAll());
   EXPECT_EQ(second.exitCode(), 0) << output.toStdString();
   EXPECT_TRUE(output.contains(QRegularExpression("passes [1-9][0-9]* errors 0"))) << output.toStdString();
