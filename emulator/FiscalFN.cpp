@@ -91,7 +91,7 @@ int FNGetFreeMemoryResource(Ctx& x) {
   const FiscalState& f = x.dev->fiscal;
   x.c.Set(P::FN5YearResource, 250000 - static_cast<int64_t>(f.docs.size()));
   x.c.Set(P::FN30DayResource, std::max<int64_t>(0, 1024 - 2 * UnsentCount(f)));
-  x.c.Set(P::FNMarkingFillPercentage, 0);
+  x.c.Set(P::FNMarkingFillPercentage, MarkingFillPercent(f.marking));
   return rc::Ok;
 }
 
@@ -168,8 +168,11 @@ int FNCountersSync(Ctx& x) {
 
 int FNGetDocumentSize(Ctx& x) {
   if (int code = RequireFN(x)) return code;
-  x.c.Set(P::DocumentSize, static_cast<int64_t>(tlv::Encode(x.dev->fiscal.tags).size()));
-  x.c.Set(P::NotificationSize, 0);
+  const FiscalState& f = x.dev->fiscal;
+  x.c.Set(P::DocumentSize, static_cast<int64_t>(tlv::Encode(f.tags).size()));
+  // The oldest unconfirmed marking notification.
+  x.c.Set(P::NotificationSize,
+          f.marking.queue.empty() ? 0 : static_cast<int64_t>(f.marking.queue.front().bytes.size()));
   return rc::Ok;
 }
 

@@ -136,15 +136,11 @@ int FNGetKMServerExchangeStatus(Ctx& x) {
 
 // A receipt that ended with marked codes: a notification when it was closed
 // (its document is newer than the codes) in the formats 1.2; the codes go
-// either way. The storage's figures of the notification area, which its
-// own operations leave at 0, are filled in here.
-void AfterOp(Ctx& x, std::string_view operation, int code) {
+// either way.
+void AfterOp(Ctx& x, std::string_view, int) {
   if (!x.dev || !x.dev->profile || !x.dev->profile->hasFN) return;
   Device& d = *x.dev;
   MarkingState& m = d.fiscal.marking;
-  if (code == rc::Ok && operation == "FNGetDocumentSize")
-    x.c.Set(P::NotificationSize, m.queue.empty() ? 0 : static_cast<int64_t>(m.queue.front().bytes.size()));
-  if (code == rc::Ok && operation == "FNGetFreeMemoryResource") x.c.Set(P::FNMarkingFillPercentage, MarkingFillPercent(m));
   if (m.realization.empty() || d.receiptOpen) return;
   const FiscalDoc* doc = d.fiscal.docs.empty() ? nullptr : &d.fiscal.docs.back();
   if (doc && doc->number > m.realizationFrom &&
