@@ -5,6 +5,7 @@
 // is built, so pages joining later are held to the same rules.
 #include "testprogram/PageCatalogue.h"
 #include "testprogram/fmuDump.h"
+#include "testprogram/fiscalstorage/fmuSelectFNDocumentRange.h"
 #include "testprogram/fmuMain.h"
 #include "tests/testprogram/ProbantTesting.h"
 
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QHeaderView>
 
+#include <climits>
 #include <string>
 
 namespace velmor::test {
@@ -138,6 +140,16 @@ class PageLayout : public ProbantTest {
     EXPECT_TRUE(shown) << size;
     dialogs.OnExec = nullptr;
   }
+
+  // The range dialog of the documents page, for the largest count a fiscal
+  // storage can report: the same rules, and the whole dialog on the screen.
+  void ViewDocumentRange(TfmMain& w, const char* size, const QRect& Available) {
+    TfmSelectFNDocumentRange dialog(INT32_MAX, &w);
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Faults(&dialog, dialog.width()), QStringList()) << size;
+    EXPECT_TRUE(Available.contains(dialog.geometry())) << size;
+  }
 };
 
 TEST_F(PageLayout, EveryPageFitsTheDesignSize) {
@@ -149,6 +161,7 @@ TEST_F(PageLayout, EveryPageFitsTheDesignSize) {
   Walk(w, "745 x 510", kLaptopHeight - kPanel);
   EXPECT_EQ(w.width(), 745) << "no page widens the window";
   ViewDump(w, "745 x 510", QRect(0, 0, kLaptopWidth, kLaptopHeight - kPanel));
+  ViewDocumentRange(w, "745 x 510", QRect(0, 0, kLaptopWidth, kLaptopHeight - kPanel));
 }
 
 // The laptop screen in a child process of this program, on the offscreen
@@ -189,6 +202,7 @@ TEST_F(PageLayout, OnTheLaptopScreen) {
     QCoreApplication::processEvents();
     Walk(w, "745 x 510 on 1366 x 768", available.height());
     ViewDump(w, "745 x 510 on 1366 x 768", available);
+    ViewDocumentRange(w, "745 x 510 on 1366 x 768", available);
   }
   TfmMain w;
   w.showMaximized();
@@ -197,6 +211,7 @@ TEST_F(PageLayout, OnTheLaptopScreen) {
   ASSERT_GE(w.height(), 600) << "maximized";
   Walk(w, "1366 x 768", available.height());
   ViewDump(w, "1366 x 768", available);
+  ViewDocumentRange(w, "1366 x 768", available);
 }
 
 TEST_F(PageLayout, SectionListShowsEveryCaptionWhole) {
